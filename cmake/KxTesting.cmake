@@ -1,0 +1,60 @@
+# Test helpers shared by every test folder.
+include(GoogleTest)
+
+set(KX_JACK_SERVER kxtest)
+set(KX_JACK_PIDFILE ${CMAKE_BINARY_DIR}/jack-${KX_JACK_SERVER}.pid)
+
+# One JACK dummy server for every test that needs real-time audio or JACK MIDI.
+if(NOT TEST kx_jack_start)
+  add_test(NAME kx_jack_start
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/jack-server.sh start ${KX_JACK_SERVER} ${KX_JACK_PIDFILE})
+  add_test(NAME kx_jack_stop
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/jack-server.sh stop ${KX_JACK_SERVER} ${KX_JACK_PIDFILE})
+  set_tests_properties(kx_jack_start PROPERTIES FIXTURES_SETUP kx_jack)
+  set_tests_properties(kx_jack_stop PROPERTIES FIXTURES_CLEANUP kx_jack)
+endif()
+
+# Per-test home so that registry, log and application-data folders never touch the user's.
+set(KX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
+
+# kx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [JACK] [XVFB] [TIMEOUT s] [ENV K=V ...])
+# Builds one GoogleTest program and registers it as one CTest test (the program's own
+# cases are listed in its output). JACK: needs the dummy JACK server. XVFB: runs under
+# xvfb-run with a real X server. Without XVFB, DISPLAY is cleared so the headless
+# presenter is chosen explicitly.
+function(kx_add_gtest name)
+  cmake_parse_arguments(T "JACK;XVFB;SERIAL" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set(home ${KX_TEST_HOME}/${name})
+  set(env
+    "HOME=${home}"
+    "XDG_CONFIG_HOME=${home}/config"
+    "XDG_DATA_HOME=${home}/data"
+    "KX_TEST_HOME=${home}"
+    "KX_BIN_DIR=${KX_BIN_DIR}"
+    "KX_DATA_DIR=${KX_DATA_DIR}"
+    "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "JACK_NO_START_SERVER=1"
+    "JACK_DEFAULT_SERVER=${KX_JACK_SERVER}"
+    ${T_ENV})
+  if(T_XVFB)
+    add_test(NAME ${name}
+      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  else()
+    list(APPEND env "DISPLAY=")
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  if(T_JACK)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kx_jack)
+  endif()
+  if(T_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  file(MAKE_DIRECTORY ${home})
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Starts or stops a JACK server with the dummy backend for the tests.
+#   jack-server.sh start NAME PIDFILE   starts it and waits until it answers
+#   jack-server.sh stop  NAME PIDFILE   stops it
+# The dummy backend paces callbacks in real time like a sound card does.
+set -u
+cmd=$1; name=$2; pidfile=$3
+export JACK_NO_START_SERVER=1
+case "$cmd" in
+  start)
+    if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+      kill "$(cat "$pidfile")" 2>/dev/null; sleep 0.5
+    fi
+    setsid jackd -n "$name" --no-realtime -d dummy -r 48000 -p 256 \
+      </dev/null >"$pidfile.log" 2>&1 &
+    echo $! >"$pidfile"
+    for _ in $(seq 1 100); do
+      if JACK_DEFAULT_SERVER="$name" jack_lsp >/dev/null 2>&1; then
+        echo "jack server '$name' running (pid $(cat "$pidfile"))"
+        exit 0
+      fi
+      sleep 0.1
+    done
+    echo "jack server '$name' did not start:"; cat "$pidfile.log"
+    exit 1
+    ;;
+  stop)
+    if [ -f "$pidfile" ]; then
+      pid=$(cat "$pidfile")
+      kill "$pid" 2>/dev/null
+      for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null
+      rm -f "$pidfile"
+    fi
+    echo "jack server '$name' stopped"
+    ;;
+esac
