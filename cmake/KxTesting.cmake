@@ -1,7 +1,11 @@
 # Test helpers shared by every test folder.
 include(GoogleTest)
 
-set(KX_JACK_SERVER kxtest)
+# A server name of this build tree's own, so two build trees (or a user's own JACK
+# server) never share or stop each other's server.
+string(MD5 kx_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${kx_build_hash}" 0 8 kx_build_hash)
+set(KX_JACK_SERVER kxtest-${kx_build_hash})
 set(KX_JACK_PIDFILE ${CMAKE_BINARY_DIR}/jack-${KX_JACK_SERVER}.pid)
 
 # One JACK dummy server for every test that needs real-time audio or JACK MIDI.
