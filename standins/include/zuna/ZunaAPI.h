@@ -1,0 +1,124 @@
+// The Zuna engine library's entry point and the records that cross it.
+//
+// The library exports one C function, zunaOpcode. A host loads the library at run time
+// (LoadLibrary / dlopen), looks the entry up by its name "zunaOpcode" and drives every
+// engine and every view through it: a handle, an opcode, six integer-or-pointer
+// arguments (pointer-sized here; arguments an opcode does not list are 0) and a float
+// that no opcode reads (pass 0.0f).
+//
+// Threads: every opcode is called on the host's application thread, except KSE_PROCESS,
+// which the host calls on its audio (or offline render) thread. KSE_CHUNK_SAVE,
+// KSE_CHUNK_LOAD, KSE_SET_FORMAT, KSE_START and KSE_STOP may run on the application
+// thread while KSE_PROCESS renders a block of the same engine: the engine hands their
+// effect to the audio thread at the start of its next block, without a lock on the
+// audio side. KSE_DESTROY must not overlap any other call on that engine.
+#pragma once
+
+#include <cstdint>
+
+// ---- Opcodes ---------------------------------------------------------------------
+//
+// | opcode              | handle        | arguments                                          |
+// |---------------------|---------------|----------------------------------------------------|
+// | KSE_VERSION         | 0             | 1: char buffer of at least KSE_VERSION_TEXT_SIZE   |
+// | KSE_CREATE          | 0             | 1: const KSE_CREATE_RECORD*; 2: intptr_t* handle   |
+// | KSE_DESTROY         | engine        | -                                                  |
+// | KSE_SET_FORMAT      | engine        | 4: sample rate in Hz; 5: block size in frames      |
+// | KSE_STOP            | engine        | -                                                  |
+// | KSE_START           | engine        | 4: offline flag (0 or 1)                           |
+// | KSE_PROCESS         | engine        | 1: const KSE_EVENT_BLOCK* (or 0: no events);       |
+// |                     |               | 2: float* const* outputs (left, right); 4: frames  |
+// | KSE_CHUNK_SAVE      | engine        | 1: const void** data; 2: uint32_t* size            |
+// | KSE_CHUNK_LOAD      | engine        | 1: const void* data; 4: size in bytes              |
+// | KSE_VIEW_REGISTER   | engine, model | 1: view handle                                     |
+// | KSE_VIEW_UNREGISTER | engine        | 1: view handle                                     |
+// | KSE_VIEW_CREATE     | 0, or model   | 1: UTF-8 path of the view's description file;      |
+// |                     |               | 2: intptr_t* view handle; 3: engine or 0;          |
+// |                     |               | 4: 0 instrument view, 1 model view                 |
+// | KSE_VIEW_DESTROY    | view          | -                                                  |
+// | KSE_VIEW_ATTACH     | view          | 1: native parent window (HWND)                     |
+// | KSE_VIEW_IDLE       | view          | -                                                  |
+// | KSE_VIEW_GET_SIZE   | view          | 1: int* height; 2: int* width (pixels)             |
+//
+// A "model" handle is a host object implementing korvex::Zuna::ModelInterface
+// (<zuna/ZunaModel.h>); the library tells it apart from an engine handle.
+enum : int32_t {
+    KSE_VERSION = 8,
+    KSE_CREATE = 9,
+    KSE_DESTROY = 10,
+    KSE_SET_FORMAT = 11,
+    KSE_STOP = 12,
+    KSE_START = 13,
+    KSE_PROCESS = 15,
+    KSE_CHUNK_SAVE = 18,
+    KSE_CHUNK_LOAD = 19,
+    KSE_VIEW_REGISTER = 21,
+    KSE_VIEW_UNREGISTER = 22,
+    KSE_VIEW_CREATE = 23,
+    KSE_VIEW_DESTROY = 24,
+    KSE_VIEW_ATTACH = 25,
+    KSE_VIEW_IDLE = 26,
+    KSE_VIEW_GET_SIZE = 27,
+};
+
+// ---- Results ---------------------------------------------------------------------
+enum : int32_t {
+    KSE_RESULT_OK = 0,
+    KSE_RESULT_FAILED = 1,          // bad handle, missing pointer, value out of range
+    KSE_RESULT_CHUNK_REFUSED = 2,   // a state chunk that fails its checks; nothing changed
+    KSE_RESULT_UNKNOWN_OPCODE = 3,  // an opcode the library does not handle
+    KSE_RESULT_NO_VIEW = 4,         // the library made no view (views are not available)
+};
+
+// KSE_VERSION writes at most this many bytes, the terminating NUL included.
+inline constexpr int KSE_VERSION_TEXT_SIZE = 32;
+
+// The most events one KSE_PROCESS call takes.
+inline constexpr uint32_t KSE_MAX_EVENTS = 1024;
+
+// ---- Records ---------------------------------------------------------------------
+
+// What KSE_CREATE reads. The library copies what it keeps; the record and the path
+// need to live only during the call.
+struct KSE_CREATE_RECORD {
+    int32_t reserved;        // 0
+    int32_t interfaceLevel;  // 2
+    int32_t compatibility;   // 1 when the host runs in compatibility mode, else 0
+    const char* dataPath;    // UTF-8, NUL-terminated: the data installation folder (may be null)
+};
+
+// One MIDI event: the host's 16-byte event record, byte for byte.
+struct KSE_MIDI_EVENT {
+    uint8_t status;        // status byte with the channel in its low four bits
+    uint8_t data1;
+    uint8_t data2;
+    uint8_t spare;         // 0
+    uint32_t frameOffset;  // frame inside the block at which the event takes effect
+    uint32_t timeStamp;    // milliseconds; not read by the engine
+    float value;           // not read by the engine
+};
+static_assert(sizeof(KSE_MIDI_EVENT) == 16, "the event record is 16 bytes");
+
+// The events of one KSE_PROCESS call, in the order they are to take effect. A count
+// above KSE_MAX_EVENTS is read as KSE_MAX_EVENTS. Offsets at or past the block's end
+// take effect on its last frame; an offset below its predecessor's takes effect at the
+// predecessor's frame (events are never moved back in time).
+struct KSE_EVENT_BLOCK {
+    uint32_t count;
+    KSE_MIDI_EVENT events[KSE_MAX_EVENTS];
+};
+static_assert(sizeof(KSE_EVENT_BLOCK) == 4 + 16 * 1024, "count followed by 1024 records");
+
+// ---- Entry point -----------------------------------------------------------------
+
+// KSE_CHUNK_SAVE: the chunk memory belongs to the engine; it stays valid and unchanged
+// until the next KSE_CHUNK_SAVE or KSE_CHUNK_LOAD of that engine, or its KSE_DESTROY.
+// KSE_CHUNK_LOAD: the engine copies what it needs during the call; a chunk that fails
+// its checks is refused with KSE_RESULT_CHUNK_REFUSED and leaves the engine unchanged.
+typedef int32_t (*ZunaOpcodeProc)(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t a2,
+                                  intptr_t a3, intptr_t a4, intptr_t a5, intptr_t a6, float f);
+
+// The library exports it with C linkage and default visibility; hosts reach it through
+// LoadLibrary/GetProcAddress (or dlopen/dlsym) as a ZunaOpcodeProc, never by linking.
+extern "C" int32_t zunaOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t a2,
+                              intptr_t a3, intptr_t a4, intptr_t a5, intptr_t a6, float f);
