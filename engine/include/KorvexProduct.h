@@ -1,0 +1,11 @@
+// The program's two product constants: the firm and the product name. They build the
+// registry keys, the application-data folder, message-box captions and the first-start
+// match of MIDI device names.
+#pragma once
+
+namespace korvex {
+
+inline constexpr char kFirmName[64] = "Ovak";
+inline constexpr char kProductName[64] = "Zef USB";
+
+}  // namespace korvex
