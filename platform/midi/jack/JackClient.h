@@ -1,0 +1,19 @@
+// Opening and closing the JACK clients of the MIDI backend (one per listing and one per
+// open port), so that a missing server costs one quiet failed attempt and nothing else.
+#pragma once
+
+#include <jack/jack.h>
+
+#include <string>
+
+namespace korvex::midi {
+
+// A client named kOwnClientPrefix + role (JACK makes the name unique), or null when no
+// server answers. Never starts a server. Ordinary threads only.
+jack_client_t* openJackClient(const char* role);
+
+// What a port shows as its name: its full name, or for a hardware port its first
+// alias, which carries the device's name.
+std::string jackPortDisplayName(jack_port_t* port);
+
+}  // namespace korvex::midi
