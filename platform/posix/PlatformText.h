@@ -1,0 +1,20 @@
+// Text helpers of the platform layer's own code: UTF-8 <-> wide strings and Win32 paths
+// to native ones.
+#pragma once
+
+#include <string>
+
+namespace korvex::platform {
+
+std::string toUtf8(const wchar_t* text);   // null gives ""
+std::string toUtf8(const std::wstring& text);
+std::wstring fromUtf8(const char* text);   // null gives L""
+std::wstring fromUtf8(const std::string& text);
+// A Win32 path argument as a native path: UTF-8, "\" read as "/".
+std::string nativePath(const wchar_t* path);
+std::string nativePath(const char* path);
+// Copies text into a wide buffer of size characters with its null; false (and the
+// buffer cut, still terminated when size > 0) when it does not fit.
+bool copyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size);
+
+} // namespace korvex::platform
