@@ -28,6 +28,12 @@
 #if __has_include("win32/Gdi.h")
 #include "win32/Gdi.h"
 #endif
+#if __has_include("win32/Menus.h")
+#include "win32/Menus.h"
+#endif
+#if __has_include("win32/Dialogs.h")
+#include "win32/Dialogs.h"
+#endif
 #if __has_include("win32/CommCtrl.h")
 #include "win32/CommCtrl.h"
 #endif
