@@ -1,0 +1,263 @@
+// The audio-file layer: loading the library, format words, request pools and the
+// hand-over of full requests to the disk streamer, checked on real files.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/media/AudioFile.h"
+#include "engine/media/AudioFileException.h"
+#include "engine/media/IORequest.h"
+#include "engine/media/Sndfile.h"
+#include "engine/media/StreamedAudioFileWrite.h"
+#include "engine/media/Streamer.h"
+#include "RecordingEnvironment.h"
+#include "RecordingTestSupport.h"
+
+using namespace korvex;
+using namespace recording_test;
+
+namespace {
+
+const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new RecordingEnvironment);
+
+TEST(SndfileLoad, ProgramFolderLibraryResolvesEveryEntryPoint)
+{
+    Sndfile library;
+    LogCapture log;
+    ASSERT_TRUE(library.load(binFolder() + "/libsndfile_x86.dll"));
+    EXPECT_TRUE(library.isLoaded());
+    EXPECT_TRUE(log.contains("sndfile path:/"));
+    EXPECT_TRUE(log.contains("libsndfile"));
+    EXPECT_TRUE(log.contains("Success attaching to libsndfile"));
+    EXPECT_FALSE(log.contains("GetProcAddr failed"));
+    EXPECT_NE(library.sf_write_sync, nullptr);
+    EXPECT_NE(library.sf_open, nullptr);
+    EXPECT_TRUE(library.load("/nowhere/libsndfile_x86.dll"));  // already loaded: not tried
+}
+
+TEST(SndfileLoad, FailedFirstLoadStaysFailed)
+{
+    Sndfile library;
+    LogCapture log;
+    EXPECT_FALSE(library.load("/nowhere/libsndfile_x86.dll"));
+    EXPECT_TRUE(log.contains("E:0x"));
+    EXPECT_TRUE(log.contains("LoadLibrary(/nowhere/libsndfile_x86.dll) failed!, error="));
+    // A later call neither retries nor reports success.
+    EXPECT_FALSE(library.load(binFolder() + "/libsndfile_x86.dll"));
+    EXPECT_FALSE(library.isLoaded());
+    EXPECT_EQ(log.count("LoadLibrary("), 1u);
+}
+
+struct FormatCase {
+    int container;
+    int extensible;
+    int bits;
+    int word;
+    const char* line;  // the line written, or null for none
+    bool error;
+};
+
+TEST(AudioFileFormat, WordAndLineFollowTheTables)
+{
+    const FormatCase cases[] = {
+        {0, 0, 16, 0x10002, "*writing WAVEFORMATEX*", false},
+        {0, 0, 24, 0x10003, "*writing WAVEFORMATEX*", false},
+        {0, 1, 16, 0x130002, "*writing WAVEFORMATEXTENSIBLE*", false},
+        {0, 2, 32, 0x10006, "*writing WAVEFORMATEX*", false},
+        {1, 0, 32, 0x20006, nullptr, false},
+        {1, 1, 24, 0x20003, nullptr, false},
+        {5, 0, 8, 0x10002, "unknown format reverting to wav", true},
+        {-1, 1, 32, 0x10006, "unknown format reverting to wav", true},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "container " << c.container << " extensible "
+                                        << c.extensible << " bits " << c.bits);
+        LogCapture log;
+        EXPECT_EQ(AudioFile::formatWord(c.container, c.extensible, c.bits), c.word);
+        if (c.line == nullptr) {
+            EXPECT_EQ(log.text(), "");
+        } else {
+            EXPECT_TRUE(log.contains(std::string(c.error ? "E:0x" : "I:0x")));
+            EXPECT_TRUE(log.contains(std::string(":") + c.line + "\r\n") ||
+                        log.contains(std::string(":") + c.line + "\n"));
+        }
+    }
+}
+
+TEST(StreamedAudioFileWrite, UnwritablePathThrowsWithTheMessage)
+{
+    const std::string folder = freshFolder();
+    const std::string path = unwritablePath(folder, "take.wav");
+    LogCapture log;
+    try {
+        delete StreamedAudioFileWrite::create(path, 0, 0, 44100, 16, 2, false);
+        FAIL() << "no exception";
+    } catch (const AudioFileException& failure) {
+        EXPECT_STREQ(failure.what(), ("Can not open file for writing : " + path).c_str());
+    }
+    EXPECT_TRUE(log.contains("E:0x"));
+    EXPECT_TRUE(log.contains("Can not open file for writing : " + path));
+}
+
+TEST(StreamedAudioFileWrite, DirectWritesReadBackInEveryFormat)
+{
+    const std::string folder = freshFolder();
+    struct Case {
+        int container, extensible, bits, major, minor;
+    } cases[] = {
+        {0, 0, 16, SF_FORMAT_WAV, SF_FORMAT_PCM_16},   {0, 0, 24, SF_FORMAT_WAV, SF_FORMAT_PCM_24},
+        {0, 0, 32, SF_FORMAT_WAV, SF_FORMAT_FLOAT},    {0, 1, 16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16},
+        {0, 1, 24, SF_FORMAT_WAVEX, SF_FORMAT_PCM_24}, {0, 1, 32, SF_FORMAT_WAVEX, SF_FORMAT_FLOAT},
+        {1, 0, 16, SF_FORMAT_AIFF, SF_FORMAT_PCM_16},  {1, 0, 24, SF_FORMAT_AIFF, SF_FORMAT_PCM_24},
+        {1, 0, 32, SF_FORMAT_AIFF, SF_FORMAT_FLOAT},
+    };
+    std::vector<float> block(2 * 300);
+    for (size_t i = 0; i < 300; ++i)
+        counterFrame(i, block[2 * i], block[2 * i + 1]);
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "container " << c.container << " extensible "
+                                        << c.extensible << " bits " << c.bits);
+        const std::string path = folder + "/take" + std::to_string(index++) + ".snd";
+        StreamedAudioFileWrite* file =
+            StreamedAudioFileWrite::create(path, c.container, c.extensible, 96000, c.bits, 2, false);
+        EXPECT_EQ(file->isFloat(), c.bits == 32);
+        file->write(block.data(), block.size(), true);
+        Streamer::getInstance()->closeFile(file, true);
+        const ReadBack back = readBack(path);
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(back.info.format, c.major | c.minor);
+        EXPECT_EQ(back.info.samplerate, 96000);
+        EXPECT_EQ(back.info.channels, 2);
+        const std::vector<uint64_t> values = counterValues(back);
+        ASSERT_EQ(values.size(), 300u);
+        EXPECT_EQ(values.front(), 0u);
+        EXPECT_EQ(counterBreak(values), "");
+    }
+}
+
+TEST(IORequestPool, KeepsAtMostTwentyOneSpares)
+{
+    const std::string folder = freshFolder();
+    StreamedAudioFileWrite* file =
+        StreamedAudioFileWrite::create(folder + "/pool.wav", 0, 0, 44100, 16, 2, false);
+    IORequest::clearPools();
+
+    std::vector<IORequest*> writes;
+    for (int i = 0; i < 22; ++i)
+        writes.push_back(IORequest::getWriteRequest(file, 64));
+    for (int i = 0; i < 21; ++i)
+        EXPECT_TRUE(IORequest::release(writes[i])) << i;
+    EXPECT_FALSE(IORequest::release(writes[21]));
+    delete writes[21];
+
+    // A spare keeps its larger buffer and is handed out with the asked count.
+    IORequest* reused = IORequest::getWriteRequest(file, 16);
+    ASSERT_NE(reused, nullptr);
+    EXPECT_EQ(reused->getCount(), 16);
+    EXPECT_EQ(reused->getType(), IORequest::Write);
+    EXPECT_EQ(reused->getFile(), file);
+    EXPECT_TRUE(IORequest::release(reused));
+
+    std::vector<IORequest*> closes;
+    for (int i = 0; i < 22; ++i)
+        closes.push_back(IORequest::createCloseRequest(file));
+    for (int i = 0; i < 21; ++i)
+        EXPECT_TRUE(IORequest::release(closes[i])) << i;
+    EXPECT_FALSE(IORequest::release(closes[21]));
+    delete closes[21];
+
+    // The close requests marked the file closing: no write request any more.
+    EXPECT_TRUE(file->isClosing());
+    EXPECT_EQ(IORequest::getWriteRequest(file, 64), nullptr);
+    IORequest::clearPools();
+    Streamer::getInstance()->closeFile(file, true);
+}
+
+TEST(IORequestPool, CreateWriteRequestCopiesTheSamples)
+{
+    const std::string folder = freshFolder();
+    StreamedAudioFileWrite* file =
+        StreamedAudioFileWrite::create(folder + "/copy.wav", 0, 0, 44100, 32, 2, false);
+    const float samples[6] = {0.5f, -0.5f, 0.25f, -0.25f, 0.125f, -0.125f};
+    IORequest* request = IORequest::createWriteRequest(file, samples, 6);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->getCount(), 6);
+    EXPECT_EQ(std::memcmp(request->getData(), samples, sizeof(samples)), 0);
+    Streamer::getInstance()->addToRequestQueue(request);
+    Streamer::getInstance()->closeFile(file, false);
+    const std::string path = folder + "/copy.wav";
+    ASSERT_TRUE(waitUntil([&] { return readBack(path).samples.size() == 6; }));
+    EXPECT_EQ(readBack(path).samples, std::vector<double>(samples, samples + 6));
+}
+
+TEST(StreamedAudioFileWrite, FullRequestIsHandedOverWhenTheNextBlockWouldNotFit)
+{
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/handover.wav";
+    StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
+    ASSERT_EQ(file->getRequestCapacity(), 192000);
+
+    std::vector<float> block(1024);
+    uint64_t frame = 0;
+    auto writeBlock = [&] {
+        for (size_t i = 0; i < 512; ++i)
+            counterFrame(frame++, block[2 * i], block[2 * i + 1]);
+        file->write(block.data(), block.size(), false);
+    };
+    // 187 blocks (191488 samples) fit into the first request.
+    for (int i = 0; i < 187; ++i)
+        writeBlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(readBack(path).info.frames, 0);
+    // The 188th does not: the first request goes to the streamer holding 187 blocks.
+    writeBlock();
+    ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 187 * 512; }));
+    EXPECT_EQ(file->getLength(), fileSize(path));
+    EXPECT_EQ(file->getLength(), 44 + 191488 * 2);
+
+    Streamer::getInstance()->closeFile(file, false);
+    ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 188 * 512; }));
+    const ReadBack back = readBack(path);
+    EXPECT_EQ(counterBreak(counterValues(back)), "");
+}
+
+TEST(StreamedAudioFileWrite, BlocksWithoutARequestAreDroppedSafely)
+{
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/closing.wav";
+    StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
+    // Once the close request exists the file hands out no fresh request: blocks after
+    // the current request is full find none and are skipped.
+    IORequest* close = IORequest::createCloseRequest(file);
+    std::vector<float> block(1024);
+    uint64_t frame = 0;
+    for (int b = 0; b < 400; ++b) {
+        for (size_t i = 0; i < 512; ++i)
+            counterFrame(frame++, block[2 * i], block[2 * i + 1]);
+        file->write(block.data(), block.size(), false);
+    }
+    Streamer::getInstance()->addToRequestQueue(close);
+    ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 187 * 512; }));
+    EXPECT_EQ(counterBreak(counterValues(readBack(path))), "");
+}
+
+TEST(StreamedAudioFileWrite, LengthFollowsTheWritesOfAnAiffFile)
+{
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/length.aiff";
+    StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 1, 0, 44100, 24, 2, false);
+    std::vector<float> block(2 * 1000, 0.5f);
+    file->write(block.data(), block.size(), true);
+    const int64_t first = file->getLength();
+    EXPECT_EQ(first, fileSize(path));
+    file->write(block.data(), block.size(), true);
+    EXPECT_EQ(file->getLength(), first + 1000 * 2 * 3);
+    EXPECT_EQ(file->getLength(), fileSize(path));
+    Streamer::getInstance()->closeFile(file, true);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// A recording of the engine playing in real time on the JACK dummy server: each format
+// of the table, about five seconds of the frame counter each, read back frame by frame.
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "EngineSession.h"
+#include "RecordingTestSupport.h"
+
+using namespace recording_test;
+
+namespace {
+
+// The first JACK device with a stereo output, or -1.
+int32_t jackDevice()
+{
+    int32_t count = 0;
+    if (engineOpcode(KE_ENGINE_AUDIODEVICE_LIST, 0, reinterpret_cast<intptr_t>(&count), 0, 0, 0,
+                     0.0f) != KE_RESULT_DONE)
+        return -1;
+    std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
+    int32_t filled = 0;
+    engineOpcode(KE_ENGINE_AUDIODEVICE_LIST, reinterpret_cast<intptr_t>(records.data()),
+                 reinterpret_cast<intptr_t>(&filled), count, 0, 0, 0.0f);
+    for (int32_t i = 0; i < filled; ++i)
+        if (records[i].hostApi == KE_HOSTAPI_JACK && records[i].maxOutputChannels >= 2)
+            return records[i].id;
+    return -1;
+}
+
+struct FormatRow {
+    int container;
+    int bits;
+    int extensible;
+    int format;
+};
+
+TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
+{
+    EngineSession session;
+    ASSERT_EQ(session.result, KE_RESULT_DONE);
+    const int32_t device = jackDevice();
+    ASSERT_GE(device, 0) << "no JACK device";
+    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIODEVICE_SET, 0, device), KE_RESULT_DONE);
+    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 48000, 256), KE_RESULT_DONE);
+    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    const FormatRow rows[] = {
+        {0, 16, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_16},   {0, 24, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {0, 32, 0, SF_FORMAT_WAV | SF_FORMAT_FLOAT},    {0, 16, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        {0, 24, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24}, {0, 32, 1, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
+        {1, 16, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},  {1, 24, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
+        {1, 32, 0, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+    };
+    const std::string folder = freshFolder();
+    int index = 0;
+    for (const FormatRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "container " << row.container << " bits " << row.bits
+                                        << " extensible " << row.extensible);
+        const std::string path = folder + "/jack" + std::to_string(index++) + ".snd";
+        ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
+        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        // Two and a half requests of two seconds each.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+        const std::vector<HostReport> reports = session.poll();
+        ASSERT_EQ(reports.size(), 3u);
+        EXPECT_EQ(reports[2].code, KE_HOST_RECORDING_POSITION);
+        EXPECT_GE(reports[2].i4, 4);
+        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        ASSERT_TRUE(waitUntil([&] { return !isOpenInProcess(path); }));
+
+        const ReadBack back = readBack(path);
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(back.info.format, row.format);
+        EXPECT_EQ(back.info.samplerate, 48000);
+        EXPECT_EQ(back.info.channels, 2);
+        EXPECT_GT(back.info.frames, 48000 * 9 / 2);
+        EXPECT_LT(back.info.frames, 48000 * 6);
+        EXPECT_EQ(counterBreak(counterValues(back)), "");
+    }
+    EXPECT_EQ(EngineSession::op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
+}
+
+}  // namespace
