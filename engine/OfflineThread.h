@@ -1,0 +1,58 @@
+// The thread that renders an engine instance's blocks back to back while the instance
+// renders offline, in place of an audio device.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "engine/Contextual.h"
+#include "runtime/ThreadDetached.h"
+
+namespace korvex {
+
+class Condition;
+class Context;
+
+// Made by the device manager when offline rendering is switched on; the thread starts at
+// once and idles. start and stop (under the context's play lock) begin and end
+// rendering; requestExit ends the thread, which then deletes itself: nobody deletes the
+// object from outside, and nobody touches it after requestExit.
+//
+// Each rendering pass runs the device manager's pre step, the graph's block into render
+// buffers that nobody plays, and the post step, without pacing; no CPU load is stored.
+class OfflineThread : public ThreadDetached, public Contextual {
+public:
+    OfflineThread();
+
+    // Application thread, while idle: makes render buffers of the context's current
+    // buffer size and starts rendering. False, rendering nothing, when the context is no
+    // engine instance or the buffers cannot be had.
+    bool start(Context* context);
+    // Application thread: ends rendering and returns once the pass in progress has left
+    // the graph, so that no block runs after it. True.
+    bool stop();
+    bool isRunning() const;
+    // Application thread, after stop: the thread ends and deletes itself.
+    void requestExit();
+
+protected:
+    ~OfflineThread() override;
+    // On the thread, after Entry: frees the render buffers.
+    void onExit() override;
+    uint32_t Entry() override;
+
+private:
+    void renderBlock();
+    void freeBuffers();
+
+    std::atomic<bool> _running;
+    std::atomic<bool> _exitRequested;
+    // True while the thread may be inside a rendering pass; stop waits for it to clear.
+    std::atomic<bool> _rendering;
+    Condition* _wakeUp;    // "Offline": start wakes the idle thread
+    Condition* _idle;      // "OfflineIdle": the thread has left its rendering passes
+    float** _buffers;      // left and right, one aligned block; right = left + frames
+    uint32_t _bufferFrames;
+};
+
+}  // namespace korvex

@@ -1,0 +1,194 @@
+// What the audio device tests share: engineOpcode in the test's process, the engine's
+// log, a clock listener that counts blocks, and an instrument of constant output.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <KorvexEngine.h>
+#include <pa_jack.h>
+#include <unistd.h>
+
+#include "engine/Clock.h"
+#include "engine/EngineManager.h"
+#include "engine/Instance.h"
+#include "engine/graph/GraphManager.h"
+#include "engine/graph/Module.h"
+
+namespace korvex::audiotest {
+
+inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
+                  float f = 0.0f)
+{
+    return engineOpcode(opcode, a1, a2, a3, a4, 0, f);
+}
+
+template <typename T>
+intptr_t arg(T* pointer)
+{
+    return reinterpret_cast<intptr_t>(pointer);
+}
+
+inline Instance* engineInstance() { return EngineManager::getInstance()->getEngineInstance(); }
+
+// The audio devices the engine lists (count call, then fill call).
+inline std::vector<AudioDeviceRecord> listDevices()
+{
+    int32_t count = -1;
+    EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)), KE_RESULT_DONE);
+    std::vector<AudioDeviceRecord> records(count > 0 ? static_cast<size_t>(count) : 0);
+    if (count > 0) {
+        int32_t written = -1;
+        EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count), KE_RESULT_DONE);
+        EXPECT_EQ(written, count);
+    }
+    return records;
+}
+
+// A value list of 284 or 285.
+inline std::vector<int32_t> listValues(int32_t opcode)
+{
+    int32_t count = -1;
+    if (op(opcode, 0, arg(&count)) != KE_RESULT_DONE || count < 0)
+        return {};
+    std::vector<int32_t> values(static_cast<size_t>(count), 0);
+    int32_t written = -1;
+    EXPECT_EQ(op(opcode, arg(values.data()), arg(&written), count), KE_RESULT_DONE);
+    values.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    return values;
+}
+
+// The messages of the engine log's lines (the text after "L:0xWORD:TID:MS:"), and the
+// raw lines.
+inline std::string engineLogPath()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    return std::string(data != nullptr ? data : ".") + "/Ovak/Zef USB/Zef USB Standalone.log";
+}
+
+inline std::vector<std::string> engineLogLines()
+{
+    std::ifstream file(engineLogPath(), std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+inline std::string messageOf(const std::string& line)
+{
+    size_t at = 0;
+    for (int i = 0; i < 4 && at != std::string::npos; ++i)
+        at = line.find(':', at + 1);
+    return at == std::string::npos ? line : line.substr(at + 1);
+}
+
+inline std::vector<std::string> engineLogMessages()
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : engineLogLines())
+        messages.push_back(messageOf(line));
+    return messages;
+}
+
+inline int countMessage(const std::vector<std::string>& messages, const std::string& message)
+{
+    int count = 0;
+    for (const std::string& m : messages)
+        count += m == message ? 1 : 0;
+    return count;
+}
+
+inline int countContaining(const std::vector<std::string>& messages, const std::string& part)
+{
+    int count = 0;
+    for (const std::string& m : messages)
+        count += m.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// Counts the blocks the instance processes and checks that each one starts where the
+// previous one ended (sample position plus the buffer size).
+class BlockCounter : public ClockListener {
+public:
+    explicit BlockCounter(uint32_t bufferSize) : _bufferSize(bufferSize) {}
+
+    void onClock(uint64_t samplePosition, bool pre) override
+    {
+        if (!pre)
+            return;
+        const uint64_t previous = _last.exchange(samplePosition);
+        if (_blocks.fetch_add(1) > 0 && samplePosition != previous + _bufferSize)
+            _badSteps.fetch_add(1);
+    }
+
+    uint64_t blocks() const { return _blocks.load(); }
+    uint64_t badSteps() const { return _badSteps.load(); }
+    uint64_t lastPosition() const { return _last.load(); }
+
+private:
+    const uint32_t _bufferSize;
+    std::atomic<uint64_t> _blocks{0};
+    std::atomic<uint64_t> _badSteps{0};
+    std::atomic<uint64_t> _last{0};
+};
+
+// An instrument whose left output is always `left` and right output `right`.
+class ConstantInstrument : public Module {
+public:
+    ConstantInstrument(float left, float right) : _left(left), _right(right) { _numOutputs = 2; }
+
+    void processMidi(std::vector<MIDIEvent>*, float**, float** outputs, uint32_t frames, int32_t) override
+    {
+        for (uint32_t i = 0; i < frames; ++i) {
+            outputs[0][i] = _left;
+            outputs[1][i] = _right;
+        }
+    }
+
+private:
+    const float _left;
+    const float _right;
+};
+
+// Lets a block thread run for the given wall time.
+inline void waitMs(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// The name under which the engine's PortAudio joins a JACK server: one of this process's
+// own, since jackd refuses clients of one name that join different servers at the same
+// moment, and the tests of other servers run beside these. Set before PortAudio starts.
+inline void nameJackClient()
+{
+    static const std::string name = "kxaudio-" + std::to_string(getpid());
+    PaJack_SetClientName(name.c_str());
+}
+
+// Every test starts with an initialised engine and ends with it shut down.
+class EngineSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        nameJackClient();
+        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
+    }
+    void TearDown() override { op(KE_ENGINE_SHUTDOWN); }
+};
+
+}  // namespace korvex::audiotest

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Starts or stops a JACK dummy server with a given number of playback and capture ports,
+# for the tests of devices that are not the usual stereo duplex one.
+#   jack-dummy-server.sh start NAME PIDFILE PLAYBACK CAPTURE
+#   jack-dummy-server.sh stop  NAME PIDFILE
+set -u
+cmd=$1; name=$2; pidfile=$3
+export JACK_NO_START_SERVER=1
+case "$cmd" in
+  start)
+    playback=$4; capture=$5
+    if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
+      kill "$(cat "$pidfile")" 2>/dev/null; sleep 0.5
+    fi
+    setsid jackd -n "$name" --no-realtime -d dummy -r 48000 -p 256 -P "$playback" -C "$capture" \
+      </dev/null >"$pidfile.log" 2>&1 &
+    echo $! >"$pidfile"
+    for _ in $(seq 1 100); do
+      if JACK_DEFAULT_SERVER="$name" jack_lsp >/dev/null 2>&1; then
+        echo "jack server '$name' running (pid $(cat "$pidfile"), $playback out, $capture in)"
+        exit 0
+      fi
+      sleep 0.1
+    done
+    echo "jack server '$name' did not start:"; cat "$pidfile.log"
+    exit 1
+    ;;
+  stop)
+    if [ -f "$pidfile" ]; then
+      pid=$(cat "$pidfile")
+      kill "$pid" 2>/dev/null
+      for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$pid" 2>/dev/null
+      rm -f "$pidfile"
+    fi
+    echo "jack server '$name' stopped"
+    ;;
+esac
