@@ -1,0 +1,159 @@
+// Regions: sets of rectangles (cairo regions), in the coordinates they were made in.
+#include "gdi/GdiObjects.h"
+#include "window/GlobalLock.h"
+#include "window/Window.h"
+
+#include <algorithm>
+
+using korvex::win::globalMutex;
+using korvex::win::Lock;
+using namespace korvex::gdi;
+
+namespace {
+
+std::shared_ptr<Region> findRegion(HRGN h)
+{
+    return GdiTable::instance().find<Region>(h, HandleKind::Region);
+}
+
+int complexity(const cairo_region_t* r)
+{
+    const int n = cairo_region_num_rectangles(r);
+    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void setRect(cairo_region_t*& rgn, int left, int top, int right, int bottom)
+{
+    if (right < left) {
+        std::swap(left, right);
+    }
+    if (bottom < top) {
+        std::swap(top, bottom);
+    }
+    cairo_region_destroy(rgn);
+    cairo_rectangle_int_t r{left, top, right - left, bottom - top};
+    rgn = (r.width > 0 && r.height > 0) ? cairo_region_create_rectangle(&r) : cairo_region_create();
+}
+
+}  // namespace
+
+KXAPI HRGN CreateRectRgn(int x1, int y1, int x2, int y2)
+{
+    Lock lock(globalMutex());
+    auto r = std::make_shared<Region>();
+    r->kind = HandleKind::Region;
+    setRect(r->rgn, x1, y1, x2, y2);
+    return static_cast<HRGN>(toHandle(GdiTable::instance().add(r)));
+}
+
+KXAPI HRGN CreateRectRgnIndirect(const RECT* lprect)
+{
+    if (lprect == nullptr) {
+        korvex::win::setLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom);
+}
+
+KXAPI BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
+{
+    Lock lock(globalMutex());
+    auto r = findRegion(hrgn);
+    if (!r) {
+        return FALSE;
+    }
+    setRect(r->rgn, left, top, right, bottom);
+    return TRUE;
+}
+
+KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
+{
+    Lock lock(globalMutex());
+    auto dst = findRegion(hrgnDst);
+    auto a = findRegion(hrgnSrc1);
+    if (!dst || !a) {
+        return RGN_ERROR;
+    }
+    if (iMode == RGN_COPY) {
+        cairo_region_t* copy = cairo_region_copy(a->rgn);
+        cairo_region_destroy(dst->rgn);
+        dst->rgn = copy;
+        return complexity(dst->rgn);
+    }
+    auto b = findRegion(hrgnSrc2);
+    if (!b) {
+        return RGN_ERROR;
+    }
+    cairo_region_t* result = cairo_region_copy(a->rgn);
+    switch (iMode) {
+    case RGN_AND: cairo_region_intersect(result, b->rgn); break;
+    case RGN_OR: cairo_region_union(result, b->rgn); break;
+    case RGN_XOR: cairo_region_xor(result, b->rgn); break;
+    case RGN_DIFF: cairo_region_subtract(result, b->rgn); break;
+    default:
+        cairo_region_destroy(result);
+        korvex::win::setLastError(ERROR_INVALID_PARAMETER);
+        return RGN_ERROR;
+    }
+    cairo_region_destroy(dst->rgn);
+    dst->rgn = result;
+    return complexity(dst->rgn);
+}
+
+KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
+{
+    Lock lock(globalMutex());
+    auto r = findRegion(hrgn);
+    if (!r) {
+        return RGN_ERROR;
+    }
+    cairo_region_translate(r->rgn, x, y);
+    return complexity(r->rgn);
+}
+
+KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
+{
+    Lock lock(globalMutex());
+    auto r = findRegion(hrgn);
+    if (!r || lprc == nullptr) {
+        return RGN_ERROR;
+    }
+    if (cairo_region_is_empty(r->rgn)) {
+        *lprc = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(r->rgn, &e);
+    *lprc = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
+    return complexity(r->rgn);
+}
+
+KXAPI BOOL PtInRegion(HRGN hrgn, int x, int y)
+{
+    Lock lock(globalMutex());
+    auto r = findRegion(hrgn);
+    return r && cairo_region_contains_point(r->rgn, x, y) ? TRUE : FALSE;
+}
+
+KXAPI BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
+{
+    Lock lock(globalMutex());
+    auto r = findRegion(hrgn);
+    if (!r || lprect == nullptr) {
+        return FALSE;
+    }
+    cairo_rectangle_int_t rect{std::min(lprect->left, lprect->right), std::min(lprect->top, lprect->bottom),
+                               std::abs(lprect->right - lprect->left), std::abs(lprect->bottom - lprect->top)};
+    return cairo_region_contains_rectangle(r->rgn, &rect) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+}
+
+KXAPI BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
+{
+    Lock lock(globalMutex());
+    auto a = findRegion(hrgn1);
+    auto b = findRegion(hrgn2);
+    if (!a || !b) {
+        return FALSE;
+    }
+    return cairo_region_equal(a->rgn, b->rgn) ? TRUE : FALSE;
+}
