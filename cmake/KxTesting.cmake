@@ -55,7 +55,9 @@ function(kx_add_gtest name)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(T_JACK)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kx_jack)
+    # One server for all: a client of one test shows up as a device or port in
+    # another's listing, so the tests that use it take turns.
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kx_jack RESOURCE_LOCK kx_jack_server)
   endif()
   if(T_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
