@@ -13,6 +13,7 @@
 #include "engine/Instance.h"
 #include "engine/OpcodeTable.h"
 #include "engine/devices/Factory.h"
+#include "engine/devices/MIDIDriver.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/media/Sndfile.h"
 #include "engine/media/Streamer.h"
@@ -119,6 +120,9 @@ void EngineManager::shutdown()
     _hostCallback = nullptr;
     _hostUserData = nullptr;
     GraphManager::destroyInstance();
+    // After the graph, which closes every MIDI port: unloading the controller driver
+    // library under an open input would pull its code from under the input's thread.
+    MIDIDriver::releaseAll();
     if (_instance != nullptr) {
         DeviceManager::getInstance()->removeContext(_instance);
         DeviceManager::destroyInstance();

@@ -18,7 +18,11 @@ Lookup buildLookup()
         engineOpcodes(),
         audioOpcodes(),
         gainOpcodes(),
+        midiOpcodes(),
         recordingOpcodes(),
+        instrumentOpcodes(),
+        playerOpcodes(),
+        customModuleOpcodes(),
     };
     Lookup lookup{};
     for (const OpcodeGroup& group : groups) {

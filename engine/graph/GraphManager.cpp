@@ -130,6 +130,8 @@ void GraphManager::init(Context* context, DSPInfo* dspInfo)
     _masterGain->setGain(1.0f);
     _fileOutput = new StereoFileOutputModule();
     _fileOutput->initialize(_context, _dspInfo);
+    _midiFilePlayer = new MIDIFilePlayer(true);
+    _midiFilePlayer->initialize(_context, _dspInfo);
     _statLeft = new AudioStatKeeper();
     _statRight = new AudioStatKeeper();
 }

@@ -48,9 +48,10 @@ public:
     GraphManager& operator=(const GraphManager&) = delete;
 
     // Once, before any block: stores context and settings, makes the two buses, the
-    // master gain (gain 1) and the statistics keepers. Null settings, or settings whose
-    // buffer size is not accepted (DSPInfo::acceptsBufferSize), are refused with an error
-    // line: the graph stays empty and every block leaves its outputs as they were.
+    // master gain (gain 1), the recorder, the MIDI file player and the statistics
+    // keepers. Null settings, or settings whose buffer size is not accepted
+    // (DSPInfo::acceptsBufferSize), are refused with an error line: the graph stays empty
+    // and every block leaves its outputs as they were.
     void init(Context* context, DSPInfo* dspInfo);
 
     // Block thread: renders one block of frames (at most the settings' buffer size) into

@@ -36,7 +36,7 @@ protected:
     static inline bool loaded = false;
 };
 
-TEST_F(EngineLibrary, ExportsOnlyEngineOpcode)
+TEST_F(EngineLibrary, ExportsOnlyEngineOpcodeAndTheControllerDriverApi)
 {
     ASSERT_NE(cHostSymbol("engineOpcode"), nullptr);
     const std::string command = "nm -D --defined-only '" + libraryPath() + "'";
@@ -53,7 +53,14 @@ TEST_F(EngineLibrary, ExportsOnlyEngineOpcode)
             exported.insert(text.substr(blank + 1));
     }
     ASSERT_EQ(pclose(pipe), 0) << command;
-    EXPECT_EQ(exported, std::set<std::string>{"engineOpcode"});
+    // engineOpcode and the controller driver API over the controller's own MIDI driver.
+    const std::set<std::string> expected = {
+        "engineOpcode", "InitAPI", "FreeAPI", "YldMidiOutGetNumDevs", "YldMidiInGetNumDevs",
+        "YldMidiOutGetDevCaps", "YldMidiInGetDevCaps", "YldMidiInOpen", "YldMidiOutOpen",
+        "YldMidiInClose", "YldMidiOutClose", "YldMidiInReset", "YldMidiInStart", "YldMidiInStop",
+        "YldMidiOutReset", "YldMidiOutShortMsg", "YldMidiSetIoPair", "YldMidiGetIoPairInput",
+        "YldMidiMidMessage", "YldMidiModMessage", "YldMidiGetAPIVersion"};
+    EXPECT_EQ(exported, expected);
 }
 
 TEST_F(EngineLibrary, VersionAndSilentAnswersForUnhandledOpcodes)

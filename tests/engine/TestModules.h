@@ -80,7 +80,9 @@ private:
 class QueuedMIDIInput : public MIDIDevice {
 public:
     explicit QueuedMIDIInput(int32_t direction = 0, int* deletions = nullptr)
-        : _direction(direction), _deletions(deletions)
+        : MIDIDevice("QueuedMIDIInput", 0, direction == 0 ? 1 : 0, direction == 1 ? 1 : 0, direction,
+                     "queued"),
+          _deletions(deletions)
     {
         pending.reserve(64);
     }
@@ -96,7 +98,6 @@ public:
         events.insert(events.end(), pending.begin(), pending.end());
         pending.clear();
     }
-    int32_t getDirection() override { return _direction; }
     void start() override { ++starts; }
 
     std::vector<MIDIEvent> pending;
@@ -104,7 +105,6 @@ public:
     int starts = 0;
 
 private:
-    int32_t _direction;
     int* _deletions;
 };
 
