@@ -11,6 +11,7 @@ packages=(
   libx11-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
   xvfb x11-apps imagemagick
   libclang-rt-14-dev
+  fluidsynth timgm6mb-soundfont
 )
 
 missing=()

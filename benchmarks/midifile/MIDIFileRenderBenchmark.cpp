@@ -1,0 +1,229 @@
+// Offline rendering of a MIDI file of our own (3 minutes, eight voices) through the engine
+// into a 16-bit WAV file, as a host sends it: 265, 530, 531, 307, 303, 300, 306 until the
+// end, 304, 532, 301, 265. The counter "x_realtime" is the file's duration over the wall
+// time from audio start to the player's end (one core renders: the offline thread); the
+// target is 200 or more.
+//
+// BM_GraphRender plays the same file through the same graph and instrument with the blocks
+// rendered on the benchmark's thread instead, without the offline thread and the quarter
+// second that its start pauses. BM_FluidSynthFileRender renders the file with fluidsynth's
+// fast file rendering (-F) and a General MIDI sound font, when both are installed.
+//
+// The engine's log goes to $XDG_DATA_HOME (a folder of its own under /tmp unless set).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+#include "OfflineRenderSession.h"
+#include "SmfWriter.h"
+#include "engine/graph/GraphManager.h"
+
+namespace fs = std::filesystem;
+using namespace midifile_test;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr uint32_t kBlock = 512;  // the engine's own default, with 44.1 kHz
+constexpr double kFileSeconds = 180.0;
+
+fs::path workFolder()
+{
+    static const fs::path folder = [] {
+        const fs::path path = fs::temp_directory_path() / "kx-midifile-benchmark";
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// 120 BPM, 4/4, 90 bars: eight lines on eight channels, each always sounding a note (the
+// next starts as the previous ends), with notes of an eighth to a half note, velocities
+// that vary, and a few controller changes.
+std::string midiFile()
+{
+    static const std::string path = [] {
+        const int division = 480;
+        const int totalTicks = 360 * division;
+        static const int kScale[] = {0, 2, 4, 5, 7, 9, 11, 12};
+        std::vector<smf::Track> tracks(9);
+        tracks[0].tempo(0, 120).timeSignature(0, 4, 2).text(0, 3, "benchmark").endOfTrack(totalTicks);
+        for (int voice = 0; voice < 8; ++voice) {
+            smf::Track& track = tracks[voice + 1];
+            track.control(0, voice, 7, 100).control(0, voice, 10, 16 * voice);
+            const int lengths[] = {240, 480, 240, 720, 960, 240, 480, 480};
+            int at = 0;
+            int step = 0;
+            while (at < totalTicks) {
+                const int length = std::min(lengths[(step + voice) % 8], totalTicks - at);
+                const int key = 40 + voice * 5 + kScale[(step * 3 + voice) % 8];
+                track.noteOn(0, voice, key, 70 + (step * 11 + voice * 7) % 50);
+                if (step % 16 == 0)
+                    track.control(0, voice, 1, (step * 5) % 128);
+                track.noteOff(static_cast<uint32_t>(length), voice, key);
+                at += length;
+                ++step;
+            }
+            track.endOfTrack(0);
+        }
+        return smf::writeFile((workFolder() / "eight-voices.mid").string(), smf::file(1, division, tracks));
+    }();
+    return path;
+}
+
+int64_t wavFrames(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0;
+    sf_close(file);
+    return info.frames;
+}
+
+// The engine for one benchmark: initialised, 44.1 kHz in 512-frame blocks, the Zuna
+// instrument in slot 0. Made and ended inside the benchmark function: while the engine
+// lives, the standard output goes into its log.
+class Engine {
+public:
+    Engine()
+    {
+        ok = engineOp(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
+             engineOp(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, kRate, kBlock) == KE_RESULT_DONE &&
+             engineOp(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED;
+    }
+    ~Engine() { engineOp(KE_ENGINE_SHUTDOWN); }
+    bool ok = false;
+};
+
+void BM_EngineOfflineRender(benchmark::State& state)
+{
+    const std::string midi = midiFile();
+    const std::string wav = (workFolder() / "eight-voices.wav").string();
+    double speed = 0.0;
+    double wavSeconds = 0.0;
+    std::string error;
+    {
+        Engine engine;
+        if (!engine.ok)
+            error = "engine or instrument not available";
+        for (auto _ : state) {
+            if (!error.empty())
+                break;
+            const OfflineRender render = renderOffline(midi, wav);
+            if (render.failedOpcode != 0 || render.finalPosition < 1.0) {
+                error = "opcode " + std::to_string(render.failedOpcode) + " failed";
+                break;
+            }
+            state.SetIterationTime(render.renderSeconds);
+            speed += kFileSeconds / render.renderSeconds;
+            wavSeconds += static_cast<double>(wavFrames(wav)) / kRate;
+        }
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = speed / n;
+    state.counters["wav_seconds"] = wavSeconds / n;
+}
+BENCHMARK(BM_EngineOfflineRender)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_GraphRender(benchmark::State& state)
+{
+    const std::string midi = midiFile();
+    const uint64_t blocks = static_cast<uint64_t>(kFileSeconds * kRate / kBlock) + 1;
+    double speed = 0.0;
+    std::string error;
+    {
+        Engine engine;
+        if (!engine.ok)
+            error = "engine or instrument not available";
+        std::vector<float> left(kBlock), right(kBlock);
+        float* outputs[2] = {left.data(), right.data()};
+        for (auto _ : state) {
+            if (!error.empty())
+                break;
+            if (engineOp(KE_ENGINE_MIDI_LOAD, reinterpret_cast<intptr_t>(midi.c_str())) != KE_RESULT_DONE ||
+                engineOp(KE_ENGINE_MIDI_PLAY) != KE_RESULT_DONE) {
+                error = "file not loaded";
+                break;
+            }
+            korvex::GraphManager* graph = korvex::GraphManager::getInstance();
+            const auto start = std::chrono::steady_clock::now();
+            for (uint64_t i = 0; i < blocks; ++i)
+                graph->process(outputs, kBlock);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            benchmark::DoNotOptimize(left.data());
+            engineOp(KE_ENGINE_MIDI_STOP);
+            state.SetIterationTime(seconds);
+            speed += kFileSeconds / seconds;
+        }
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["x_realtime"] = speed / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_GraphRender)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+std::string soundFont()
+{
+    for (const char* path : {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+                             "/usr/share/sounds/sf2/FluidR3_GM.sf2"})
+        if (fs::exists(path))
+            return path;
+    return {};
+}
+
+void BM_FluidSynthFileRender(benchmark::State& state)
+{
+    const std::string font = soundFont();
+    if (std::system("command -v fluidsynth >/dev/null 2>&1") != 0 || font.empty()) {
+        state.SkipWithError("fluidsynth or a General MIDI sound font is not installed");
+        return;
+    }
+    const std::string midi = midiFile();
+    const std::string wav = (workFolder() / "eight-voices-fluidsynth.wav").string();
+    const std::string command = "fluidsynth -ni -q -g 0.5 -r 44100 -O s16 -T wav -F '" + wav + "' '" + font +
+                                "' '" + midi + "' >/dev/null 2>&1";
+    double speed = 0.0;
+    double wavSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const int result = std::system(command.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (result != 0) {
+            state.SkipWithError("fluidsynth failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        speed += kFileSeconds / seconds;
+        wavSeconds += static_cast<double>(wavFrames(wav)) / kRate;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = speed / n;
+    state.counters["wav_seconds"] = wavSeconds / n;
+}
+BENCHMARK(BM_FluidSynthFileRender)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The engine's log and the benchmark's files stay out of the user's folders.
+    setenv("XDG_DATA_HOME", (workFolder() / "data").c_str(), 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// A MIDI file rendered offline through the engine, as a host sends it: the Zuna instrument
+// in slot 0, the offline switch, a 16-bit WAV recording, load, play, audio start, the
+// position polled (every millisecond) until the end, then stop and every switch back.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <KorvexEngine.h>
+
+namespace midifile_test {
+
+struct OfflineRender {
+    int32_t failedOpcode = 0;  // the first opcode that did not answer as expected; 0 when none
+    double renderSeconds = 0.0;  // wall time from audio start to the end of the file
+    double finalPosition = 0.0;
+};
+
+inline int32_t engineOp(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0)
+{
+    return engineOpcode(opcode, a1, 0, a3, a4, a5, 0.0f);
+}
+
+// The engine is initialised, its settings made and the instrument added by the caller.
+inline OfflineRender renderOffline(const std::string& midiPath, const std::string& wavPath,
+                                   double timeoutSeconds = 120.0)
+{
+    OfflineRender result;
+    auto expect = [&result](int32_t opcode, int32_t answer, int32_t wanted) {
+        if (answer != wanted && result.failedOpcode == 0)
+            result.failedOpcode = opcode;
+        return answer == wanted;
+    };
+    const auto path = [](const std::string& s) { return reinterpret_cast<intptr_t>(s.c_str()); };
+    if (!expect(KE_ENGINE_OFFLINE_SET, engineOp(KE_ENGINE_OFFLINE_SET, 0, 1), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_RECORDING_FILE_SET, engineOp(KE_ENGINE_RECORDING_FILE_SET, path(wavPath), 0, 16, 0),
+                KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_RECORDING_START, engineOp(KE_ENGINE_RECORDING_START), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_MIDI_LOAD, engineOp(KE_ENGINE_MIDI_LOAD, path(midiPath)), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_MIDI_PLAY, engineOp(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE))
+        return result;
+    const auto start = std::chrono::steady_clock::now();
+    if (expect(KE_ENGINE_AUDIO_START, engineOp(KE_ENGINE_AUDIO_START), KE_RESULT_DONE)) {
+        // The player reports exactly 1.0 once it stands at the end.
+        double position = 0.0;
+        while (position != 1.0) {
+            expect(KE_ENGINE_MIDI_POSITION_GET,
+                   engineOp(KE_ENGINE_MIDI_POSITION_GET, reinterpret_cast<intptr_t>(&position)), KE_RESULT_DONE);
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        result.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.finalPosition = position;
+        expect(KE_ENGINE_MIDI_STOP, engineOp(KE_ENGINE_MIDI_STOP), KE_RESULT_DONE);
+        expect(KE_ENGINE_RECORDING_STOP, engineOp(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        expect(KE_ENGINE_AUDIO_STOP, engineOp(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
+    } else {
+        engineOp(KE_ENGINE_RECORDING_STOP);
+    }
+    expect(KE_ENGINE_OFFLINE_SET, engineOp(KE_ENGINE_OFFLINE_SET, 0, 0), KE_RESULT_DONE);
+    return result;
+}
+
+}  // namespace midifile_test

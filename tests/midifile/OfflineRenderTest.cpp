@@ -1,0 +1,125 @@
+// A MIDI file rendered offline through the Zuna instrument into a 16-bit WAV file, read
+// back with libsndfile: its length is the file's, and its notes start where the file puts
+// them.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "OfflineRenderSession.h"
+#include "SmfWriter.h"
+
+using namespace midifile_test;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr uint32_t kBlock = 441;
+
+struct Wav {
+    int64_t frames = 0;
+    int channels = 0;
+    int format = 0;
+    std::vector<float> left;
+};
+
+Wav readWav(const std::string& path)
+{
+    Wav wav;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return wav;
+    wav.frames = info.frames;
+    wav.channels = info.channels;
+    wav.format = info.format;
+    std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_float(file, interleaved.data(), info.frames);
+    sf_close(file);
+    for (int64_t i = 0; i < info.frames; ++i)
+        wav.left.push_back(interleaved[static_cast<size_t>(i * info.channels)]);
+    return wav;
+}
+
+// Frames where sound starts after at least `quiet` frames of silence.
+std::vector<int64_t> onsets(const std::vector<float>& x, float threshold, size_t quiet)
+{
+    std::vector<int64_t> result;
+    size_t silent = quiet;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (std::fabs(x[i]) > threshold) {
+            if (silent >= quiet)
+                result.push_back(static_cast<int64_t>(i));
+            silent = 0;
+        } else {
+            ++silent;
+        }
+    }
+    return result;
+}
+
+class OfflineMIDIRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(engineOp(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
+        ASSERT_EQ(engineOp(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, kRate, kBlock), KE_RESULT_DONE);
+        ASSERT_EQ(engineOp(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
+    }
+    void TearDown() override { engineOp(KE_ENGINE_SHUTDOWN); }
+};
+
+TEST_F(OfflineMIDIRender, WavHoldsTheFileWithItsNotesInPlace)
+{
+    // 100 BPM (0.6 s a quarter note), 3/4: notes at quarter notes 1, 2.5, 4.25 and 6, each
+    // half a quarter note long; the file ends at 7.5, inside its third bar, which ends at 9.
+    const int division = 480;
+    smf::Track track;
+    track.tempo(0, 100).timeSignature(0, 3, 2);
+    const std::vector<double> starts = {1.0, 2.5, 4.25, 6.0};
+    double at = 0.0;
+    int key = 60;
+    for (double start : starts) {
+        track.noteOn(static_cast<uint32_t>((start - at) * division), 0, key, 110);
+        track.noteOff(division / 2, 0, key);
+        at = start + 0.5;
+        key += 4;
+    }
+    track.endOfTrack(static_cast<uint32_t>((7.5 - at) * division));
+    const std::string midi = smf::write("render.mid", smf::file(0, division, {track}));
+    const std::string wavPath = smf::testFolder() + "/render.wav";
+
+    const OfflineRender render = renderOffline(midi, wavPath);
+    ASSERT_EQ(render.failedOpcode, 0);
+    EXPECT_EQ(render.finalPosition, 1.0);
+
+    const Wav wav = readWav(wavPath);
+    ASSERT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    // The player plays to the end of the last bar (9 quarter notes) and then stands; the
+    // render thread goes on (silent) until the host's stop arrives, which audio start's
+    // own pause of a quarter second delays: that tail follows.
+    const double secondsPerQuarter = 0.6;
+    const int64_t barsEnd = static_cast<int64_t>(9 * secondsPerQuarter * kRate);
+    EXPECT_GE(wav.frames, barsEnd - kBlock);
+    const size_t lastNoteEnd = static_cast<size_t>((starts.back() + 0.5) * secondsPerQuarter * kRate);
+    const size_t decayed = lastNoteEnd + kRate;
+    ASSERT_GT(wav.left.size(), decayed);
+    float tailPeak = 0.0f;
+    for (size_t i = decayed; i < wav.left.size(); ++i)
+        tailPeak = std::max(tailPeak, std::fabs(wav.left[i]));
+    EXPECT_EQ(tailPeak, 0.0f) << "nothing sounds after the file";
+    RecordProperty("frames_behind_the_file", std::to_string(wav.frames - barsEnd));
+
+    const std::vector<int64_t> found = onsets(wav.left, 1e-3f, kRate / 10);
+    ASSERT_EQ(found.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const int64_t expected = static_cast<int64_t>(std::lround(starts[i] * secondsPerQuarter * kRate));
+        EXPECT_NEAR(static_cast<double>(found[i]), static_cast<double>(expected), kBlock)
+            << "note " << i << " at " << starts[i];
+    }
+}
+
+}  // namespace
