@@ -1,0 +1,834 @@
+// The "ComboBox" class as a drop-down list, and its popup list window ("ComboLBox").
+//
+// The list is a top-level popup of the combo box's top-level window that takes the mouse
+// capture while it is shown: a click on an item chooses it, a click anywhere else closes
+// the list. The list window forwards everything to the combo box object, which keeps
+// the items and all state.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controls/Control.h"
+#include "controls/ControlLook.h"
+#include "window/WideText.h"
+
+namespace korvex::controls {
+
+namespace {
+
+constexpr const wchar_t* kListClass = L"ComboLBox";
+
+class Combo : public Control {
+public:
+    using Control::Control;
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    struct Item {
+        std::wstring text;
+        ULONG_PTR data = 0;
+    };
+
+    int count() const { return static_cast<int>(_items.size()); }
+    bool validIndex(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < count(); }
+    int itemHeight();
+    int fieldHeight() { return itemHeight() + 6; }
+    // Height of the non-client border, and the whole closed control's height.
+    int borderHeight();
+    void fitHeight();
+    int rows();
+    RECT buttonRect();
+    int find(int start, const std::wstring& text, bool exact) const;
+    int insert(int index, const std::wstring& text);
+
+    void drop();
+    void closeUp(bool commit, int index);
+    void userSelect(int index);
+    void moveHot(int index);
+    void ensureHotVisible();
+    bool listHasScrollBar() { return count() > rows(); }
+    RECT listScrollRect(HWND list);
+    int listIndexAt(HWND list, POINT pt);
+    void scrollList(int first);
+
+    void paintField(HDC dc);
+    void paintList(HWND list, HDC dc);
+
+    std::vector<Item> _items;
+    int _sel = -1;
+    bool _dropped = false;
+    int _dropHeight = 0;
+    int _itemHeight = 0;   // 0: from the font
+    int _droppedWidth = 0;
+    HWND _list = nullptr;
+    int _hot = -1;
+    int _top = 0;
+    bool _thumbDrag = false;
+    int _thumbOffset = 0;
+};
+
+Combo* comboOf(HWND combo)
+{
+    wchar_t name[16] = {};
+    if (combo == nullptr || GetClassNameW(combo, name, 16) == 0 || !win::equalsNoCase(name, WC_COMBOBOXW)) {
+        return nullptr;
+    }
+    return static_cast<Combo*>(reinterpret_cast<Control*>(GetWindowLongPtrW(combo, 0)));
+}
+
+int compareNoCase(const std::wstring& a, const std::wstring& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t x = win::foldCase(a[i]);
+        const wchar_t y = win::foldCase(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int Combo::itemHeight()
+{
+    if (_itemHeight > 0) {
+        return _itemHeight;
+    }
+    HDC dc = GetDC(_hwnd);
+    const int h = look::lineHeight(dc, font()) + 2;
+    ReleaseDC(_hwnd, dc);
+    return h;
+}
+
+int Combo::borderHeight()
+{
+    RECT wr;
+    GetWindowRect(_hwnd, &wr);
+    return std::max<int>(0, (wr.bottom - wr.top) - client().bottom);
+}
+
+void Combo::fitHeight()
+{
+    RECT wr;
+    GetWindowRect(_hwnd, &wr);
+    SetWindowPos(_hwnd, nullptr, 0, 0, wr.right - wr.left, fieldHeight() + borderHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Combo::rows()
+{
+    const int ih = itemHeight();
+    const int room = std::max(ih, _dropHeight - fieldHeight() - 2);
+    const int fit = std::max(1, room / ih);
+    return std::max(1, std::min(fit, std::max(1, count())));
+}
+
+RECT Combo::buttonRect()
+{
+    RECT r = client();
+    InflateRect(&r, -2, -2);
+    r.left = std::max(r.left, r.right - look::kScrollBarWidth);
+    return r;
+}
+
+int Combo::find(int start, const std::wstring& text, bool exact) const
+{
+    const int n = count();
+    if (n == 0) {
+        return CB_ERR;
+    }
+    const int first = (start < -1 || start >= n) ? 0 : start + 1;
+    for (int k = 0; k < n; ++k) {
+        const int i = (first + k) % n;
+        const std::wstring& t = _items[static_cast<size_t>(i)].text;
+        if (exact) {
+            if (win::equalsNoCase(t, text)) {
+                return i;
+            }
+        } else if (t.size() >= text.size() && win::equalsNoCase(t.substr(0, text.size()), text)) {
+            return i;
+        }
+    }
+    return CB_ERR;
+}
+
+int Combo::insert(int index, const std::wstring& text)
+{
+    if (index < 0 || index > count()) {
+        index = count();
+    }
+    _items.insert(_items.begin() + index, Item{text, 0});
+    if (_sel >= index) {
+        ++_sel;
+    }
+    if (_hot >= index) {
+        ++_hot;
+    }
+    invalidate();
+    if (_list != nullptr) {
+        InvalidateRect(_list, nullptr, TRUE);
+    }
+    return index;
+}
+
+void Combo::ensureHotVisible()
+{
+    const int r = rows();
+    if (_hot >= 0) {
+        if (_hot < _top) {
+            _top = _hot;
+        } else if (_hot >= _top + r) {
+            _top = _hot - r + 1;
+        }
+    }
+    _top = std::clamp(_top, 0, std::max(0, count() - r));
+}
+
+void Combo::drop()
+{
+    if (_dropped || !enabled()) {
+        return;
+    }
+    notifyCommand(CBN_DROPDOWN);
+    if (!IsWindow(_hwnd)) {
+        return;
+    }
+    if (_list == nullptr || !IsWindow(_list)) {
+        HWND top = GetAncestor(_hwnd, GA_ROOT);
+        _list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
+                                WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+        if (_list == nullptr) {
+            return;
+        }
+        SetWindowLongPtrW(_list, 0, reinterpret_cast<LONG_PTR>(_hwnd));
+    }
+    _hot = _sel;
+    _top = 0;
+    ensureHotVisible();
+    RECT wr;
+    GetWindowRect(_hwnd, &wr);
+    const int height = rows() * itemHeight() + 2;
+    const int width = std::max<int>(wr.right - wr.left, _droppedWidth);
+    int y = wr.bottom;
+    if (y + height > GetSystemMetrics(SM_CYSCREEN) && wr.top - height >= 0) {
+        y = wr.top - height;
+    }
+    _dropped = true;
+    SetWindowPos(_list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(_list, nullptr, TRUE);
+    SetCapture(_list);
+    invalidate();
+}
+
+void Combo::closeUp(bool commit, int index)
+{
+    if (!_dropped) {
+        return;
+    }
+    _dropped = false;
+    _thumbDrag = false;
+    if (_list != nullptr) {
+        ShowWindow(_list, SW_HIDE);
+        if (GetCapture() == _list) {
+            ReleaseCapture();
+        }
+    }
+    invalidate();
+    if (commit && index >= 0 && index < count()) {
+        const bool changed = index != _sel;
+        _sel = index;
+        invalidate();
+        if (changed) {
+            notifyCommand(CBN_SELCHANGE);
+        }
+        notifyCommand(CBN_SELENDOK);
+    } else {
+        notifyCommand(CBN_SELENDCANCEL);
+    }
+    notifyCommand(CBN_CLOSEUP);
+}
+
+void Combo::userSelect(int index)
+{
+    if (index < 0 || index >= count() || index == _sel) {
+        return;
+    }
+    _sel = index;
+    invalidate();
+    notifyCommand(CBN_SELCHANGE);
+}
+
+void Combo::moveHot(int index)
+{
+    if (count() == 0) {
+        return;
+    }
+    _hot = std::clamp(index, 0, count() - 1);
+    ensureHotVisible();
+    if (_list != nullptr) {
+        InvalidateRect(_list, nullptr, TRUE);
+    }
+}
+
+RECT Combo::listScrollRect(HWND list)
+{
+    RECT r;
+    GetClientRect(list, &r);
+    InflateRect(&r, -1, -1);
+    r.left = std::max(r.left, r.right - look::kScrollBarWidth);
+    return r;
+}
+
+int Combo::listIndexAt(HWND list, POINT pt)
+{
+    RECT r;
+    GetClientRect(list, &r);
+    InflateRect(&r, -1, -1);
+    if (listHasScrollBar()) {
+        r.right -= look::kScrollBarWidth;
+    }
+    if (!PtInRect(&r, pt)) {
+        return -1;
+    }
+    const int i = _top + (pt.y - r.top) / itemHeight();
+    return i < count() ? i : -1;
+}
+
+void Combo::scrollList(int first)
+{
+    _top = std::clamp(first, 0, std::max(0, count() - rows()));
+    if (_list != nullptr) {
+        InvalidateRect(_list, nullptr, TRUE);
+    }
+}
+
+LRESULT Combo::listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(list, &ps);
+        if (dc != nullptr) {
+            paintList(list, dc);
+            EndPaint(list, &ps);
+        }
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_MOUSEMOVE: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (_thumbDrag) {
+            const RECT sr = listScrollRect(list);
+            scrollList(look::scrollFirstForThumbTop(sr, pt.y - _thumbOffset, rows(), count()));
+            return 0;
+        }
+        const int i = listIndexAt(list, pt);
+        if (i >= 0 && i != _hot) {
+            _hot = i;
+            InvalidateRect(list, nullptr, TRUE);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        RECT c;
+        GetClientRect(list, &c);
+        if (!PtInRect(&c, pt)) {
+            // Outside the list (the combo box's own field included): close it.
+            closeUp(false, -1);
+            return 0;
+        }
+        if (listHasScrollBar()) {
+            const RECT sr = listScrollRect(list);
+            switch (look::scrollBarHit(sr, _top, rows(), count(), pt)) {
+            case look::ScrollPart::LineUp: scrollList(_top - 1); return 0;
+            case look::ScrollPart::LineDown: scrollList(_top + 1); return 0;
+            case look::ScrollPart::PageUp: scrollList(_top - rows()); return 0;
+            case look::ScrollPart::PageDown: scrollList(_top + rows()); return 0;
+            case look::ScrollPart::Thumb:
+                _thumbDrag = true;
+                _thumbOffset = pt.y - look::scrollThumb(sr, _top, rows(), count()).top;
+                return 0;
+            case look::ScrollPart::None: break;
+            }
+        }
+        const int i = listIndexAt(list, pt);
+        if (i >= 0) {
+            _hot = i;
+            InvalidateRect(list, nullptr, TRUE);
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        if (_thumbDrag) {
+            _thumbDrag = false;
+            return 0;
+        }
+        const int i = listIndexAt(list, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        if (i >= 0) {
+            closeUp(true, i);
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL: {
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        scrollList(_top - 3 * notches);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (_dropped) {
+            closeUp(false, -1);
+        }
+        return 0;
+    default:
+        return DefWindowProcW(list, msg, wParam, lParam);
+    }
+}
+
+LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_NCCREATE: {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (cs != nullptr) {
+            _dropHeight = cs->cy;
+        }
+        return DefWindowProcW(_hwnd, msg, wParam, lParam);
+    }
+    case WM_CREATE:
+        fitHeight();
+        return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // The height given is that of the open control; the closed one is one item high.
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        const int closed = fieldHeight() + borderHeight();
+        if (wp != nullptr && !(wp->flags & SWP_NOSIZE) && wp->cy != closed) {
+            _dropHeight = wp->cy;
+            wp->cy = closed;
+        }
+        return 0;
+    }
+    case WM_SETFONT:
+        _font = reinterpret_cast<HFONT>(wParam);
+        fitHeight();
+        if (LOWORD(lParam)) {
+            invalidate();
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(_font);
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (_dropped ? DLGC_WANTMESSAGE : 0);
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(_hwnd, &ps);
+        if (dc != nullptr) {
+            paintField(dc);
+            EndPaint(_hwnd, &ps);
+        }
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        paintField(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_ENABLE:
+        if (!wParam) {
+            closeUp(false, -1);
+        }
+        invalidate();
+        return 0;
+    case WM_SHOWWINDOW:
+        if (!wParam) {
+            closeUp(false, -1);
+        }
+        return 0;
+    case WM_SETFOCUS:
+        invalidate();
+        notifyCommand(CBN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        closeUp(false, -1);
+        invalidate();
+        notifyCommand(CBN_KILLFOCUS);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (GetFocus() != _hwnd) {
+            SetFocus(_hwnd);
+            if (GetFocus() != _hwnd) {
+                return 0;
+            }
+        }
+        if (_dropped) {
+            closeUp(false, -1);
+        } else {
+            drop();
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_DOWN || wParam == VK_UP) {
+            if (_dropped) {
+                closeUp(true, _hot);
+            } else {
+                drop();
+            }
+            return 0;
+        }
+        return DefWindowProcW(_hwnd, msg, wParam, lParam);
+    case WM_KEYDOWN: {
+        const int base = _dropped ? _hot : _sel;
+        int target = -2;
+        switch (wParam) {
+        case VK_F4:
+            if (_dropped) {
+                closeUp(true, _hot);
+            } else {
+                drop();
+            }
+            return 0;
+        case VK_RETURN:
+            if (_dropped) {
+                closeUp(true, _hot);
+            }
+            return 0;
+        case VK_ESCAPE:
+            if (_dropped) {
+                closeUp(false, -1);
+            }
+            return 0;
+        case VK_UP:
+        case VK_LEFT: target = base < 0 ? 0 : base - 1; break;
+        case VK_DOWN:
+        case VK_RIGHT: target = base + 1; break;
+        case VK_HOME: target = 0; break;
+        case VK_END: target = count() - 1; break;
+        case VK_PRIOR: target = std::max(0, base - rows() + 1); break;
+        case VK_NEXT: target = base + rows() - 1; break;
+        default: return 0;
+        }
+        if (count() == 0) {
+            return 0;
+        }
+        target = std::clamp(target, 0, count() - 1);
+        if (_dropped) {
+            moveHot(target);
+        } else {
+            userSelect(target);
+        }
+        return 0;
+    }
+    case WM_CHAR: {
+        const wchar_t c = static_cast<wchar_t>(wParam);
+        if (c < 0x20) {
+            return 0;
+        }
+        const int i = find(_dropped ? _hot : _sel, std::wstring(1, c), false);
+        if (i >= 0) {
+            if (_dropped) {
+                moveHot(i);
+            } else {
+                userSelect(i);
+            }
+        }
+        return 0;
+    }
+    case WM_DESTROY:
+        if (_list != nullptr) {
+            _dropped = false;
+            DestroyWindow(_list);
+            _list = nullptr;
+        }
+        return DefWindowProcW(_hwnd, msg, wParam, lParam);
+    case WM_GETTEXT: {
+        if (wParam == 0 || lParam == 0) {
+            return 0;
+        }
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        const std::wstring t = _sel >= 0 ? _items[static_cast<size_t>(_sel)].text : std::wstring();
+        const size_t n = std::min<size_t>(t.size(), wParam - 1);
+        t.copy(out, n);
+        out[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+        return _sel >= 0 ? static_cast<LRESULT>(_items[static_cast<size_t>(_sel)].text.size()) : 0;
+    case WM_SETTEXT: {
+        const int i = lParam != 0 ? find(-1, reinterpret_cast<LPCWSTR>(lParam), true) : CB_ERR;
+        if (i < 0) {
+            return CB_ERR;
+        }
+        _sel = i;
+        invalidate();
+        return TRUE;
+    }
+    case CB_ADDSTRING: {
+        const std::wstring t = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
+        int index = count();
+        if (style() & CBS_SORT) {
+            index = 0;
+            while (index < count() &&
+                   compareNoCase(_items[static_cast<size_t>(index)].text, t) <= 0) {
+                ++index;
+            }
+        }
+        return insert(index, t);
+    }
+    case CB_INSERTSTRING:
+        return insert(static_cast<int>(wParam), lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
+    case CB_DELETESTRING: {
+        if (!validIndex(wParam)) {
+            return CB_ERR;
+        }
+        const int i = static_cast<int>(wParam);
+        _items.erase(_items.begin() + i);
+        if (_sel == i) {
+            _sel = -1;
+        } else if (_sel > i) {
+            --_sel;
+        }
+        if (_hot >= count()) {
+            _hot = count() - 1;
+        }
+        invalidate();
+        if (_list != nullptr) {
+            InvalidateRect(_list, nullptr, TRUE);
+        }
+        return count();
+    }
+    case CB_RESETCONTENT:
+        _items.clear();
+        _sel = -1;
+        _hot = -1;
+        _top = 0;
+        invalidate();
+        if (_list != nullptr) {
+            InvalidateRect(_list, nullptr, TRUE);
+        }
+        return CB_OKAY;
+    case CB_GETCOUNT:
+        return count();
+    case CB_GETCURSEL:
+        return _sel;
+    case CB_SETCURSEL:
+        if (!validIndex(wParam)) {
+            _sel = -1;
+            invalidate();
+            return CB_ERR;
+        }
+        _sel = static_cast<int>(wParam);
+        invalidate();
+        return _sel;
+    case CB_GETLBTEXT: {
+        if (!validIndex(wParam) || lParam == 0) {
+            return CB_ERR;
+        }
+        const std::wstring& t = _items[wParam].text;
+        auto* out = reinterpret_cast<LPWSTR>(lParam);
+        t.copy(out, t.size());
+        out[t.size()] = 0;
+        return static_cast<LRESULT>(t.size());
+    }
+    case CB_GETLBTEXTLEN:
+        return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].text.size()) : CB_ERR;
+    case CB_FINDSTRING:
+    case CB_FINDSTRINGEXACT:
+        if (lParam == 0) {
+            return CB_ERR;
+        }
+        return find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING: {
+        if (lParam == 0) {
+            return CB_ERR;
+        }
+        const int i = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+        if (i >= 0) {
+            _sel = i;
+            invalidate();
+        }
+        return i;
+    }
+    case CB_GETITEMDATA:
+        return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].data) : CB_ERR;
+    case CB_SETITEMDATA:
+        if (!validIndex(wParam)) {
+            return CB_ERR;
+        }
+        _items[wParam].data = static_cast<ULONG_PTR>(lParam);
+        return CB_OKAY;
+    case CB_SHOWDROPDOWN:
+        if (wParam) {
+            drop();
+        } else {
+            closeUp(false, -1);
+        }
+        return TRUE;
+    case CB_GETDROPPEDSTATE:
+        return _dropped ? TRUE : FALSE;
+    case CB_GETDROPPEDCONTROLRECT: {
+        if (lParam == 0) {
+            return CB_ERR;
+        }
+        RECT wr;
+        GetWindowRect(_hwnd, &wr);
+        auto* out = reinterpret_cast<RECT*>(lParam);
+        *out = RECT{wr.left, wr.top, wr.left + std::max<int>(wr.right - wr.left, _droppedWidth),
+                    wr.bottom + rows() * itemHeight() + 2};
+        return TRUE;
+    }
+    case CB_GETITEMHEIGHT:
+        return static_cast<int>(wParam) == -1 ? fieldHeight() : itemHeight();
+    case CB_SETITEMHEIGHT:
+        if (lParam <= 0 || lParam > 255) {
+            return CB_ERR;
+        }
+        if (static_cast<int>(wParam) != -1) {
+            _itemHeight = static_cast<int>(lParam);
+        }
+        fitHeight();
+        invalidate();
+        return CB_OKAY;
+    case CB_GETTOPINDEX:
+        return _top;
+    case CB_SETTOPINDEX:
+        if (!validIndex(wParam)) {
+            return CB_ERR;
+        }
+        scrollList(static_cast<int>(wParam));
+        return CB_OKAY;
+    case CB_GETDROPPEDWIDTH: {
+        RECT wr;
+        GetWindowRect(_hwnd, &wr);
+        return std::max<int>(wr.right - wr.left, _droppedWidth);
+    }
+    case CB_SETDROPPEDWIDTH:
+        _droppedWidth = static_cast<int>(wParam);
+        return _droppedWidth;
+    case CB_LIMITTEXT:
+    case CB_SETEXTENDEDUI:
+        return TRUE;
+    case CB_GETEXTENDEDUI:
+        return FALSE;
+    case CB_GETCOMBOBOXINFO: {
+        auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
+        if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO)) {
+            return FALSE;
+        }
+        const RECT b = buttonRect();
+        RECT item = client();
+        InflateRect(&item, -3, -3);
+        item.right = b.left - 1;
+        info->rcItem = item;
+        info->rcButton = b;
+        info->stateButton = _dropped ? STATE_SYSTEM_PRESSED : 0;
+        info->hwndCombo = _hwnd;
+        info->hwndItem = nullptr;
+        if (_list == nullptr || !IsWindow(_list)) {
+            // The list exists from the first query on, so a caller can find it.
+            HWND top = GetAncestor(_hwnd, GA_ROOT);
+            _list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
+                                    WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+            if (_list != nullptr) {
+                SetWindowLongPtrW(_list, 0, reinterpret_cast<LONG_PTR>(_hwnd));
+            }
+        }
+        info->hwndList = _list;
+        return TRUE;
+    }
+    default:
+        return DefWindowProcW(_hwnd, msg, wParam, lParam);
+    }
+}
+
+void Combo::paintField(HDC dc)
+{
+    const RECT r = client();
+    parentBrush(WM_CTLCOLOREDIT, dc);
+    RECT inner = look::sunkenField(dc, r);
+    look::fillSys(dc, inner, enabled() ? COLOR_WINDOW : COLOR_BTNFACE);
+    const RECT b = buttonRect();
+    look::arrow(dc, look::buttonFace(dc, b, _dropped, false), look::Arrow::Down, enabled());
+    RECT t{inner.left + 1, inner.top + 1, b.left - 1, inner.bottom - 1};
+    COLORREF color = GetSysColor(enabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    const bool focusLook = focused() && !_dropped;
+    if (focusLook) {
+        look::fillSys(dc, t, COLOR_HIGHLIGHT);
+        color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    if (_sel >= 0) {
+        RECT tt = t;
+        tt.left += 2;
+        look::text(dc, font(), _items[static_cast<size_t>(_sel)].text, tt,
+                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS, color);
+    }
+    if (focusLook) {
+        look::focusRect(dc, t);
+    }
+}
+
+void Combo::paintList(HWND list, HDC dc)
+{
+    RECT r;
+    GetClientRect(list, &r);
+    look::fillSys(dc, r, COLOR_WINDOW);
+    look::frameColor(dc, r, GetSysColor(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+    const bool bar = listHasScrollBar();
+    RECT items = r;
+    if (bar) {
+        items.right -= look::kScrollBarWidth;
+        look::verticalScrollBar(dc, listScrollRect(list), _top, rows(), count(), true);
+    }
+    const int ih = itemHeight();
+    for (int i = _top, y = items.top; i < count() && y < items.bottom; ++i, y += ih) {
+        RECT row{items.left, y, items.right, std::min<LONG>(y + ih, items.bottom)};
+        COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
+        if (i == _hot) {
+            look::fillSys(dc, row, COLOR_HIGHLIGHT);
+            color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        }
+        RECT tr = row;
+        tr.left += 3;
+        look::text(dc, font(), _items[static_cast<size_t>(i)].text, tr,
+                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS, color);
+    }
+}
+
+LRESULT CALLBACK listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(list, 0));
+    if (Combo* c = combo != nullptr ? comboOf(combo) : nullptr) {
+        return c->listMessage(list, msg, wParam, lParam);
+    }
+    return DefWindowProcW(list, msg, wParam, lParam);
+}
+
+const bool registered = (registerControlClass(WC_COMBOBOXW, controlProc<Combo>, CS_DBLCLKS, IDC_ARROW),
+                         registerControlClass(kListClass, listProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW), true);
+
+}  // namespace
+
+}  // namespace korvex::controls
+
+using namespace korvex::controls;
+
+KXAPI BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi)
+{
+    if (pcbi == nullptr || pcbi->cbSize != sizeof(COMBOBOXINFO)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!IsWindow(hwndCombo)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return SendMessageW(hwndCombo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(pcbi)) ? TRUE : FALSE;
+}
