@@ -97,6 +97,10 @@
 #define MF_SYSMENU 0x00002000L
 #define MF_MOUSESELECT 0x00008000L
 
+#ifndef ERROR_POPUP_ALREADY_ACTIVE
+#define ERROR_POPUP_ALREADY_ACTIVE 1446L
+#endif
+
 // The window class of popup menus, MAKEINTATOM(0x8000) on Win32.
 #define KX_POPUPMENU_CLASS L"#32768"
 
@@ -170,8 +174,10 @@ KXAPI BOOL DrawMenuBar(HWND hWnd);
 // chosen or the menu is dismissed (Escape, a click outside it, the owner losing the
 // activation). hWnd (of the calling thread) owns the menu and gets its notifications.
 // With TPM_RETURNCMD the result is the chosen command id (0 when dismissed) and nothing
-// is posted; otherwise the result is TRUE when an item was chosen and its WM_COMMAND is
-// posted to hWnd. A press of the right button chooses too only with TPM_RIGHTBUTTON.
+// is posted; otherwise the result is TRUE when the menu was shown, and a chosen item's
+// WM_COMMAND is posted to hWnd. A release of the right button chooses too only with
+// TPM_RIGHTBUTTON. One loop per thread: a second TrackPopupMenu while one runs fails
+// (ERROR_POPUP_ALREADY_ACTIVE). prcRect and the TPMPARAMS exclusion are not used.
 KXAPI BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
 KXAPI BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPARAMS lptpm);
 // Ends the menu loop of the calling thread, as a click outside the menu would.
