@@ -138,22 +138,24 @@ void MIDIDevice::getEvents(std::vector<MIDIEvent>& events)
         event.spare = 0;
         event.timeStamp = message.timeStamp;
         event.value = 0.0f;
-        uint32_t offset = 0;
-        if (_reduceJitter) {
-            // A stamp before the previous block's end (on the wrapping clock) goes first.
-            const uint32_t since = message.timeStamp - _lastTime;
-            if (static_cast<int32_t>(since) >= 0 && elapsed != 0) {
-                const double place = static_cast<double>(since) / static_cast<double>(elapsed) * bufferSize;
-                offset = place >= bufferSize ? bufferSize - 1 : static_cast<uint32_t>(place);
-            }
-        } else {
-            offset = i < bufferSize ? i : bufferSize - 1;
-        }
-        event.frameOffset = offset;
+        event.frameOffset = _reduceJitter ? placeInBlock(message.timeStamp, _lastTime, elapsed, bufferSize)
+                                          : (i < bufferSize ? i : bufferSize - 1);
         events.push_back(event);
     }
     _lastTime = timeGetTime();
     _driver->rearmDropReport();
+}
+
+uint32_t MIDIDevice::placeInBlock(uint32_t stamp, uint32_t lastTime, uint32_t elapsed, uint32_t bufferSize)
+{
+    // A stamp before the previous block's end goes first. The comparison follows the
+    // wrapping clock, so that the wrap every 49.7 days does not pile a block's messages
+    // onto its first frame.
+    const uint32_t since = stamp - lastTime;
+    if (static_cast<int32_t>(since) < 0 || elapsed == 0 || bufferSize == 0)
+        return 0;
+    const double place = static_cast<double>(since) / static_cast<double>(elapsed) * bufferSize;
+    return place >= bufferSize ? bufferSize - 1 : static_cast<uint32_t>(place);
 }
 
 void MIDIDevice::putEvents(const std::vector<MIDIEvent>& events)

@@ -77,6 +77,12 @@ public:
 
     static constexpr uint32_t kSysexOutSize = 65536;
 
+    // The frame of a block of bufferSize frames at which a message stamped stamp falls,
+    // when the block stands for the elapsed milliseconds since lastTime (the end of the
+    // previous block): proportional inside, 0 for a stamp before lastTime (on the wrapping
+    // clock) or when no time elapsed, bufferSize - 1 for one after the block's end.
+    static uint32_t placeInBlock(uint32_t stamp, uint32_t lastTime, uint32_t elapsed, uint32_t bufferSize);
+
 private:
     int32_t _id;
     int32_t _isInput;

@@ -18,10 +18,6 @@ std::string portName(const CHAR (&name)[MAXPNAMELEN])
     return std::string(name, strnlen(name, MAXPNAMELEN));
 }
 
-// t1 + (t2 - t1) / 2 on the wrapping millisecond clock: the midpoint of the two readings,
-// also when the 32-bit sum of the readings would overflow.
-uint32_t midpoint(uint32_t t1, uint32_t t2) { return t1 + (t2 - t1) / 2; }
-
 [[noreturn]] void refuseInput(uint32_t index, MMRESULT result)
 {
     KX_LOG_E << "MIDIDriver: Cannot open MIDI input interface " << index << " with result:" << result;
@@ -168,7 +164,7 @@ void MIDIDriver::start(korvex::Context* context)
         _active.store(true);
         const UINT result = YldMidiInStart(_driverHandle);
         const uint32_t t2 = timeGetTime();
-        _baseTime.store(midpoint(t1, t2), std::memory_order_relaxed);
+        _baseTime.store(startMidpoint(t1, t2), std::memory_order_relaxed);
         KX_LOG_I << "YaldeMIDI In start " << t1 << ":" << t2 << " m:" << _baseTime.load();
         if (result != 0)
             KX_LOG_E << "ERROR YaldeMidiInStart:" << result;
@@ -187,7 +183,7 @@ void MIDIDriver::start(korvex::Context* context)
         _active.store(true);
         result = midiInStart(_midiIn);
         const uint32_t t2 = timeGetTime();
-        _baseTime.store(midpoint(t1, t2), std::memory_order_relaxed);
+        _baseTime.store(startMidpoint(t1, t2), std::memory_order_relaxed);
         KX_LOG_I << "MIDI In start " << t1 << ":" << t2 << " m:" << _baseTime.load();
         if (result != MMSYSERR_NOERROR)
             KX_LOG_E << "ERROR MidiInStart:" << result;

@@ -125,6 +125,10 @@ public:
     uint64_t getDroppedMessages() const;
     uint64_t getDroppedSysexMessages() const;
 
+    // The base time of a start between the clock readings t1 and t2: their midpoint on
+    // the wrapping millisecond clock, also where the 32-bit sum of the two would overflow.
+    static uint32_t startMidpoint(uint32_t t1, uint32_t t2) { return t1 + (t2 - t1) / 2; }
+
 private:
     // Multimedia inputs: takes the header back from the platform, then queues it again
     // unless the port is stopping.

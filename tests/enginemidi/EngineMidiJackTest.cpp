@@ -254,6 +254,25 @@ TEST_F(EngineMidiJack, PeerMessagesReachTheInstrumentInSendOrderAndTheEngineAnsw
     EXPECT_FALSE(output->putSysex(huge.data(), MIDIDevice::kSysexOutSize));
     EXPECT_FALSE(output->putSysex(huge.data(), static_cast<uint32_t>(huge.size())));
 
+    // The output's buffer holds the 200-byte answer; with 65530 bytes used, a block of 10
+    // starts the buffer over and still goes out whole.
+    const std::string resetting = "resetting MIDIDevice sysex offset";
+    const int resets = countContaining(engineLogMessages(), resetting);
+    const std::vector<uint8_t> filler = peerSysex(65330);
+    EXPECT_TRUE(output->putSysex(filler.data(), static_cast<uint32_t>(filler.size())));
+    EXPECT_EQ(countContaining(engineLogMessages(), resetting), resets);
+    const std::vector<uint8_t> ten = peerSysex(10);
+    EXPECT_TRUE(output->putSysex(ten.data(), static_cast<uint32_t>(ten.size())));
+    EXPECT_EQ(countContaining(engineLogMessages(), resetting), resets + 1);
+    // The stop's reset messages and the long block's pieces come first.
+    std::string received;
+    for (int i = 0; i < 200 && received != hex(ten); ++i) {
+        received = peer->nextReceived("i");
+        if (received.empty())
+            break;
+    }
+    EXPECT_EQ(received, hex(ten));
+
     EXPECT_EQ(op(KE_ENGINE_MIDIDEVICE_ENABLE, 0, 0, in, -1), KE_RESULT_DONE);
     EXPECT_EQ(op(KE_ENGINE_MIDIDEVICE_ENABLE, 0, 0, out, -1), KE_RESULT_DONE);
 }

@@ -3,6 +3,7 @@
 // driver's, "Zef USB (fifo-a)" and "Zef USB (fifo-b)".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -325,6 +326,98 @@ TEST_F(DriverInput, WithJitterReductionEventsArePlacedByTimeInsideTheBlock)
     EXPECT_GT(events[1].frameOffset, 300u);
     EXPECT_LT(events[1].frameOffset, 1024u);
     EXPECT_LT(events[0].timeStamp, events[1].timeStamp);
+}
+
+// The System Exclusive buffer of a started input: a block that would fill it is refused
+// with the error line and reception goes on; a reader whose capacity the held bytes reach
+// loses the oldest whole messages, not every later answer.
+TEST_F(DriverInput, TheSysexBufferRefusesWhatWouldFillItAndIsNeverWedged)
+{
+    MIDIDriver driver(_port);
+    std::vector<uint8_t> big = peerSysex(65530);
+    driver.onSysexData(big.data(), static_cast<uint32_t>(big.size()));
+    std::vector<uint8_t> taken(65536);
+    uint32_t length = 7;
+    EXPECT_FALSE(driver.takeSysex(taken.data(), 65536, length)) << "not started: nothing kept";
+    EXPECT_EQ(length, 0u);
+
+    driver.start(nullptr);
+    LogCapture log;
+    driver.onSysexData(big.data(), static_cast<uint32_t>(big.size()));
+    const std::vector<uint8_t> ten = peerSysex(10);
+    driver.onSysexData(ten.data(), 10);
+    EXPECT_EQ(countLines(log, "Major error not enough space in sysex temporary buffer!"), 1);
+    ASSERT_TRUE(driver.takeSysex(taken.data(), 65536, length));
+    ASSERT_EQ(length, 65530u);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), taken.begin()));
+    driver.onSysexData(ten.data(), 10);
+    ASSERT_TRUE(driver.takeSysex(taken.data(), 65536, length));
+    EXPECT_EQ(std::vector<uint8_t>(taken.begin(), taken.begin() + length), ten);
+
+    // 511 held, capacity 512: handed over whole.
+    const std::vector<uint8_t> answer = peerSysex(511);
+    driver.onSysexData(answer.data(), 511);
+    ASSERT_TRUE(driver.takeSysex(taken.data(), 512, length));
+    EXPECT_EQ(length, 511u);
+    // 300 + 212 held, capacity 512: the older message goes, the newer arrives.
+    const std::vector<uint8_t> older = peerSysex(300);
+    const std::vector<uint8_t> newer = peerSysex(212);
+    driver.onSysexData(older.data(), 300);
+    driver.onSysexData(newer.data(), 212);
+    ASSERT_TRUE(driver.takeSysex(taken.data(), 512, length));
+    EXPECT_EQ(std::vector<uint8_t>(taken.begin(), taken.begin() + length), newer);
+    EXPECT_EQ(driver.getDroppedSysexMessages(), 1u);
+    driver.stop();
+    EXPECT_TRUE(log.contains("MIDIDriver: port " + std::to_string(_port) +
+                             " dropped 1 System Exclusive messages that a reader could not take"));
+}
+
+// Placing by time stamp, on the block of 1024 frames that stood for the 20 ms from 1000
+// to 1020, and across the clock's wrap.
+TEST(MIDIDevicePlacing, AStampFallsInTheBlockInProportionToItsTime)
+{
+    struct Case {
+        uint32_t stamp;
+        uint32_t lastTime;
+        uint32_t elapsed;
+        uint32_t bufferSize;
+        uint32_t offset;
+    };
+    const Case cases[] = {
+        {1010, 1000, 20, 1024, 512},
+        {995, 1000, 20, 1024, 0},      // before the previous block's end
+        {1025, 1000, 20, 1024, 1023},  // after this block's end
+        {1000, 1000, 20, 1024, 0},
+        {1019, 1000, 20, 1024, 972},
+        {1010, 1000, 0, 1024, 0},      // no time elapsed
+        {4, 0xFFFFFFF0u, 20, 1024, 1023},  // at the end of the block, across the wrap
+        {0, 0xFFFFFFF6u, 20, 1024, 512},
+        {0xFFFFFFF0u, 2, 20, 1024, 0},  // before, across the wrap
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stamp) + " after " + std::to_string(c.lastTime));
+        EXPECT_EQ(MIDIDevice::placeInBlock(c.stamp, c.lastTime, c.elapsed, c.bufferSize), c.offset);
+    }
+}
+
+// The base time of a start is the midpoint of the two clock readings around it, also where
+// their 32-bit sum overflows (the clock wraps every 49.7 days).
+TEST(MIDIDriverStart, TheBaseTimeIsTheMidpointOfTheReadingsAroundTheStart)
+{
+    struct Case {
+        uint32_t t1;
+        uint32_t t2;
+        uint32_t base;
+    };
+    const Case cases[] = {
+        {1000, 1004, 1002},
+        {1000, 1000, 1000},
+        {0x80000000u, 0x80000010u, 0x80000008u},  // the sum overflows
+        {0xFFFFFFFAu, 4, 0xFFFFFFFFu},            // the clock wrapped between the readings
+        {0xFFFFFFF0u, 0xFFFFFFFEu, 0xFFFFFFF7u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MIDIDriver::startMidpoint(c.t1, c.t2), c.base) << c.t1 << ":" << c.t2;
 }
 
 TEST_F(DriverInput, OfflineTheDeviceDropsLiveInput)
