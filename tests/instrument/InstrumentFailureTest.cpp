@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,8 +56,10 @@ struct Outcome {
     std::vector<std::string> log;
 };
 
-// Runs the host with KX_REGISTRY_DIR and XDG_DATA_HOME in folder, and extra variables.
-Outcome runHost(const std::string& folder, const std::vector<std::string>& extra)
+// Runs the host (or a copy of it) with KX_REGISTRY_DIR and XDG_DATA_HOME in folder, and
+// extra variables.
+Outcome runHost(const std::string& folder, const std::vector<std::string>& extra,
+                std::string program = env("KX_INSTRUMENT_HOST"))
 {
     std::vector<std::string> variables;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -77,7 +81,6 @@ Outcome runHost(const std::string& folder, const std::vector<std::string>& extra
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = env("KX_INSTRUMENT_HOST");
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     Outcome outcome;
@@ -182,5 +185,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot find ZUNA engine component, please re-install"},
         FailureCase{"engine_never_created", true, Library::Probe, "*", 1, "Engine creation failed!", nullptr}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The engine hands its data path to the library in a buffer of 2048 bytes. A program
+// folder longer than that (here: many two-byte characters, so the folder's wide text still
+// fits the module-name buffer) is cut to fit, at a character boundary, when the engine falls
+// back to it.
+TEST(DataPath, AProgramFolderLongerThanTheBufferIsCutAtACharacterBoundary)
+{
+    const std::string folder = env("KX_TEST_HOME") + "/long_data_path";
+    std::system(("rm -rf '" + folder + "'").c_str());
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string dataFolder = folder + "/zuna-data";
+    ASSERT_EQ(::mkdir(dataFolder.c_str(), 0755), 0);
+
+    std::string programFolder = folder;
+    std::string component;
+    for (int i = 0; i < 100; ++i)
+        component += "\xC3\xA9";  // U+00E9, two bytes
+    while (programFolder.size() < 2600) {
+        programFolder += "/" + component;
+        ASSERT_EQ(::mkdir(programFolder.c_str(), 0755), 0) << std::strerror(errno);
+    }
+    programFolder += "/x";  // the cut falls inside a character unless it is moved back
+    ASSERT_EQ(::mkdir(programFolder.c_str(), 0755), 0);
+    const std::string program = programFolder + "/instrument_host";
+    const std::string copy = "cp '" + env("KX_INSTRUMENT_HOST") + "' '" + program + "'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+
+    setMachineValue(folder, "Software\\Korvexia\\Zuna", "path_x86", env("KX_PROBE_LIBRARY"));
+    setMachineValue(folder, "Software\\Ovak\\Zef USB", "base_dir", dataFolder);
+    const Outcome outcome = runHost(folder, {"KX_PROBE_REFUSE_PATH=" + dataFolder}, program);
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    const std::string found = "Ifound the file in the current directory : ";
+    std::string dataPath;
+    for (const std::string& entry : outcome.log)
+        if (entry.rfind(found, 0) == 0)
+            dataPath = entry.substr(found.size());
+    ASSERT_FALSE(dataPath.empty()) << ::testing::PrintToString(outcome.log);
+    EXPECT_LE(dataPath.size(), 2047u);
+    EXPECT_GE(dataPath.size(), 2046u);
+    EXPECT_EQ(programFolder.compare(0, dataPath.size(), dataPath), 0) << "a leading part of the folder";
+    EXPECT_NE(static_cast<unsigned char>(programFolder[dataPath.size()]) & 0xC0, 0x80)
+        << "the cut lies before a whole character";
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
 
 }  // namespace
