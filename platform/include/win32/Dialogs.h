@@ -74,6 +74,18 @@ typedef DLGITEMTEMPLATE* PDLGITEMTEMPLATEW;
 #define WC_DIALOG L"#32770"
 #define DLGWINDOWEXTRA (DWLP_USER + sizeof(LONG_PTR))
 
+// Messages whose dialog-procedure answer is returned as it is (not DWLP_MSGRESULT)
+#ifndef WM_QUERYDRAGICON
+#define WM_QUERYDRAGICON 0x0037
+#endif
+#ifndef WM_VKEYTOITEM
+#define WM_VKEYTOITEM 0x002E
+#define WM_CHARTOITEM 0x002F
+#endif
+#ifndef WM_COMPAREITEM
+#define WM_COMPAREITEM 0x0039
+#endif
+
 // Dialog manager messages
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
