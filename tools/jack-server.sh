@@ -2,7 +2,9 @@
 # Starts or stops a JACK server with the dummy backend for the tests.
 #   jack-server.sh start NAME PIDFILE   starts it and waits until it answers
 #   jack-server.sh stop  NAME PIDFILE   stops it
-# The dummy backend paces callbacks in real time like a sound card does.
+# The dummy backend paces callbacks in real time like a sound card does. Clients get
+# 5 s instead of 0.5 s to answer a cycle before the server drops them, so that a
+# test on a loaded machine is slowed, not cut off.
 set -u
 cmd=$1; name=$2; pidfile=$3
 export JACK_NO_START_SERVER=1
@@ -11,7 +13,7 @@ case "$cmd" in
     if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
       kill "$(cat "$pidfile")" 2>/dev/null; sleep 0.5
     fi
-    setsid jackd -n "$name" --no-realtime -d dummy -r 48000 -p 256 \
+    setsid jackd -n "$name" --no-realtime -t 5000 -d dummy -r 48000 -p 256 \
       </dev/null >"$pidfile.log" 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 1 100); do

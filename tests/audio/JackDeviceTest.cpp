@@ -181,6 +181,9 @@ TEST_F(JackDevice, PlaysInRealTimeAndStops)
 
     // A second start opens a new stream and waits for its own first callback.
     ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
+    // The start returns on the first callback, which may still be processing its block.
+    for (int i = 0; i < 100 && counter.blocks() == stopped; ++i)
+        waitMs(10);
     EXPECT_GT(counter.blocks(), stopped);
     ASSERT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 
