@@ -1,24 +1,38 @@
 // Common file dialogs, the folder chooser and the few OLE/COM services they need, with
 // the semantics of the Win32 functions, written from their documented values. The
 // dialogs are the window system's own modal dialogs (win32/Dialogs.h):
-// - GetOpenFileNameW / GetSaveFileNameW: a "Look in" folder box with the folder's
-//   ancestors, an Up button, one list of the folder's sub-folders followed by its files
-//   that match the chosen filter (patterns separated by ";", compared without case;
-//   hidden dot files are left out), the file-name box, the file-type box, OK and
-//   Cancel. Double-clicking a folder, or OK while a folder is selected or named, opens
-//   it. Paths use "/" (the root is "/"); a multi-selection comes back as the folder,
-//   a null, each file name and a null, and a final null.
+// - GetOpenFileNameW / GetSaveFileNameW: a "Look in" folder box with the folder and its
+//   ancestors (cmb2), an Up button, one list (lst1) of the folder's sub-folders (shown
+//   with a trailing "/") followed by its files that match the chosen filter (patterns
+//   separated by ";", matched as FindFirstFileW matches them, without case; names
+//   starting with "." are left out), the file-name box (edt1), the file-type box
+//   (cmb1), OK and Cancel. Selecting a file puts its name into the name box (several
+//   files of a multi-selection as "a" "b"). Double-clicking a folder, or OK while a
+//   folder is selected alone or named in the box, opens it; double-clicking a file
+//   chooses it. Paths use "/" (the root is "/"); lpstrInitialDir and a path in the
+//   initial lpstrFile may use "\" for "/", as every path argument of the platform may.
+//   A multi-selection comes back as the folder, a null, each file name and a null, and
+//   a final null; a single file of a multi-selecting dialog as its full path followed
+//   by two nulls.
 // - The Explorer-style hook (OFN_EXPLORER | OFN_ENABLEHOOK): the hook is the procedure
 //   of an empty child dialog of the file dialog; it gets WM_INITDIALOG (lParam the
-//   OPENFILENAMEW) and WM_NOTIFY with OFNOTIFYW (hdr.hwndFrom the file dialog):
-//   CDN_INITDONE once the dialog is laid out, then CDN_FOLDERCHANGE for the first folder
-//   and after each change, CDN_SELCHANGE, CDN_TYPECHANGE, and CDN_FILEOK before the
-//   dialog accepts a choice (a hook that sets DWLP_MSGRESULT to non-zero and returns
-//   TRUE refuses it). The hook sends CDM_* to the file dialog (its parent). The
-//   controls carry Win32's fixed ids (stc2, stc3, stc4, cmb1, cmb2, edt1, lst1, IDOK,
-//   IDCANCEL); while a folder is selected in the list, the dialog sets the OK button's
-//   text to "Open" (WM_SETTEXT), and back to its own text afterwards.
-// - SHBrowseForFolderW: a folder dialog of the same kind (folders only).
+//   caller's OPENFILENAMEW) once the file dialog's controls exist, and WM_NOTIFY with
+//   OFNOTIFYW (hdr.hwndFrom the file dialog, lpOFN the caller's record): CDN_INITDONE
+//   once the dialog is laid out and lists its first folder, then CDN_FOLDERCHANGE for
+//   that folder and after each change, CDN_SELCHANGE, CDN_TYPECHANGE, and CDN_FILEOK
+//   when the choice has passed the checks of the flags and is written into the record
+//   (a hook that sets DWLP_MSGRESULT to non-zero and returns TRUE refuses it and the
+//   dialog stays). The hook sends CDM_* to the file dialog (its parent). The controls
+//   carry Win32's fixed ids (stc2, stc3, stc4, cmb1, cmb2, edt1, lst1, IDOK, IDCANCEL);
+//   OK reads "Open" (open) or "Save" (save) until CDM_SETCONTROLTEXT gives it another
+//   text; while a folder is selected alone in the list the dialog sets its text to
+//   "Open" (WM_SETTEXT), and back to its own text afterwards.
+// - SHBrowseForFolderW: a folder dialog of the same kind (folders only), captioned
+//   "Browse For Folder": lpszTitle (stc1), the folder box (cmb2), Up, the list (lst1),
+//   with BIF_EDITBOX a name box (edt1), OK and Cancel. It starts in the home folder when
+//   that lies below the root, else at the root. OK takes the folder typed in the name
+//   box (relative to the current folder; one that does not exist is refused with a
+//   message box), else the folder selected in the list, else the current folder.
 //
 // Threads: the calling thread runs the dialog's modal loop (see win32/Dialogs.h).
 #pragma once
@@ -134,13 +148,18 @@ typedef OFNOTIFYW* LPOFNOTIFYW;
 #define KX_FILEDLG_UP 0x04A0
 
 // Returns TRUE when the user chose; FALSE on Cancel, on closing the dialog and on
-// failure, with CommDlgExtendedError: 0 for Cancel, CDERR_STRUCTSIZE, CDERR_INITIALIZATION
-// (no lpstrFile), FNERR_BUFFERTOOSMALL (the first two characters of lpstrFile then hold
-// the size needed), CDERR_DIALOGFAILURE. OFN_ENABLETEMPLATE* are not supported
-// (CDERR_NOTEMPLATE). OFN_OVERWRITEPROMPT asks with a Yes/No message box before a
-// save over an existing file; OFN_FILEMUSTEXIST / OFN_PATHMUSTEXIST refuse missing
-// names with a message box; OFN_NOCHANGEDIR is the behaviour anyway (the process's
-// folder never changes).
+// failure, with CommDlgExtendedError: 0 for Cancel and closing, CDERR_STRUCTSIZE,
+// CDERR_INITIALIZATION (no lpstrFile or nMaxFile 0), CDERR_NOHOOK, FNERR_BUFFERTOOSMALL
+// (the choice does not fit nMaxFile: the dialog ends, lpstrFile[0] holds the characters
+// needed), CDERR_DIALOGFAILURE. OFN_ENABLETEMPLATE* are not supported
+// (CDERR_NOTEMPLATE), nor is resizing (OFN_ENABLESIZING is accepted). lpstrDefExt is
+// appended (with ".") to a name typed without an extension (for an open dialog only
+// when the name as typed does not exist); a name ending in "." gets none.
+// OFN_OVERWRITEPROMPT asks with a Yes/No message box ("Confirm Save As") before a save
+// over an existing file; OFN_FILEMUSTEXIST / OFN_PATHMUSTEXIST refuse missing names
+// with a message box and the dialog stays; OFN_NOCHANGEDIR is the behaviour anyway (the
+// process's folder never changes). On success nFilterIndex is the chosen type and
+// OFN_EXTENSIONDIFFERENT tells whether the extension differs from lpstrDefExt.
 KXAPI BOOL GetOpenFileNameW(LPOPENFILENAMEW lpofn);
 KXAPI BOOL GetSaveFileNameW(LPOPENFILENAMEW lpofn);
 KXAPI DWORD CommDlgExtendedError();
@@ -167,6 +186,8 @@ KXAPI DWORD CommDlgExtendedError();
 // ---------------------------------------------------------------------------------
 // Folder chooser
 // ---------------------------------------------------------------------------------
+// Item lists of this system hold one SHITEMID per folder name of an absolute path (the
+// name's UTF-8 bytes); the empty list (a zero cb) is the root "/".
 #pragma pack(push, 1)
 struct SHITEMID {
     USHORT cb;   // bytes of this id including cb; 0 ends the list
@@ -185,7 +206,7 @@ typedef int(CALLBACK* BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM l
 
 struct BROWSEINFOW {
     HWND hwndOwner;
-    PCIDLIST_ABSOLUTE pidlRoot;   // null: the file system's root
+    PCIDLIST_ABSOLUTE pidlRoot;   // null: the file system's root; else the highest folder offered
     LPWSTR pszDisplayName;        // out: the chosen folder's name (MAX_PATH characters)
     LPCWSTR lpszTitle;            // shown above the list
     UINT ulFlags;
