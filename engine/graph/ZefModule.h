@@ -153,7 +153,7 @@ public:
     // The index of the first F0, size when there is none.
     static uint32_t findSysExStart(const uint8_t* bytes, uint32_t size);
     // size bytes form one parameter dump of the block as a file or a reset sends it: F0
-    // 47, device byte, 6D, the block, a count of 1 to the block's values (two 7-bit bytes,
+    // 47, device byte, 6D, the block, a count of 1 to the block's values (two bytes,
     // high first) that matches the size, data bytes only, F7.
     static bool isParameterDump(const uint8_t* bytes, uint32_t size, uint8_t block);
 

@@ -151,8 +151,8 @@ bool ZefModule::isParameterDump(const uint8_t* bytes, uint32_t size, uint8_t blo
             return false;
     if (bytes[1] != kManufacturer || bytes[3] != kCommandTag || bytes[4] != block)
         return false;
-    // The count is two 7-bit data bytes, high first.
-    const uint32_t count = bytes[5] * 128u + bytes[6];
+    // The count is two bytes, high first.
+    const uint32_t count = bytes[5] * 256u + bytes[6];
     return count >= 1 && count <= blockValues(block) && size == count + kDumpOverhead;
 }
 
@@ -262,7 +262,7 @@ void ZefModule::parseSysEx(const uint8_t* bytes, uint32_t size)
             if (message[3] != kCommandTag) {
                 KX_LOG_E << "Didn't find the command tag.";
             } else {
-                const uint32_t length = message[5] * 128u + message[6];
+                const uint32_t length = message[5] * 256u + message[6];
                 if (length + kDumpOverhead <= rest) {
                     parseParameterDump(message, length + kDumpOverhead);
                     --left;

@@ -132,7 +132,7 @@ TEST_F(ControllerAnswers, MalformedAnswersAreRefusedAndLeaveTableAndChannelAlone
         {"no System Exclusive start", {0x90, 0x40, 0x7F, 0x80, 0x40, 0x00, 0x01, 0x02, 0x03, 0x04},
          "Didn't find MIDI_SYSEX in SysEx buffer."},
         {"count byte FF, longer than the buffer", longCount, "Error messageSize(255) + offset(6) >= bufsize(14)"},
-        {"count in the high byte", countInHighByte, "Error messageSize(131) + offset(6) >= bufsize(14)"},
+        {"count in the high byte", countInHighByte, "Error messageSize(259) + offset(6) >= bufsize(14)"},
         {"status byte among the values", statusInside, "Refused parameter dump of block 0, 14 bytes"},
         {"no F7 at the end of the dump", missingF7, "Refused parameter dump of block 0, 14 bytes"},
         {"twelve values for block 2", twelveValues, "Refused parameter dump of block 2, 20 bytes"},

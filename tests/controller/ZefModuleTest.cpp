@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ModuleFixture.h"
+#include "runtime/Registry.h"
 #include "runtime/TextConversion.h"
 
 using namespace korvex;
@@ -236,18 +238,39 @@ TEST_F(ControllerSetup, ViewsGetTheWholeTableAndAreListedOnce)
     EXPECT_EQ(view.calls, 2);
 }
 
+// Initialises a module against the registry folder given, with base_dir set to value
+// when it is not null.
+void initializeWithBaseDir(const std::string& registryFolder, const std::wstring* value)
+{
+    std::filesystem::create_directories(registryFolder);
+    setenv("KX_REGISTRY_DIR", registryFolder.c_str(), 1);
+    if (value != nullptr && !writeRegistryString(L"Software\\Ovak\\Zef USB", L"base_dir", *value, 1))
+        std::_Exit(99);
+    ZefModule module;
+    module.initialize(nullptr, nullptr);
+    std::_Exit(0);
+}
+
+// A base_dir that is missing, or longer than a path can be, is no data installation: the
+// message, then the process ends with a failure code.
 TEST(ControllerInstallation, WithoutBaseDirTheProcessEndsAfterTheMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string folder = std::string(std::getenv("KX_TEST_HOME")) + "/empty-registry";
-    EXPECT_EXIT(
-        {
-            setenv("KX_REGISTRY_DIR", folder.c_str(), 1);
-            ZefModule module;
-            module.initialize(nullptr, nullptr);
-        },
-        ::testing::ExitedWithCode(1),
-        "\\[message box\\] Ovak Zef USB: Cannot find data installation, please re-install");
+    const std::string home = std::getenv("KX_TEST_HOME");
+    const std::wstring overlong(400, L'x');
+    const struct {
+        const char* what;
+        std::string registry;
+        const std::wstring* value;
+    } cases[] = {
+        {"missing", home + "/empty-registry", nullptr},
+        {"overlong", home + "/overlong-registry", &overlong},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(initializeWithBaseDir(c.registry, c.value), ::testing::ExitedWithCode(1),
+                    "\\[message box\\] Ovak Zef USB: Cannot find data installation, please re-install")
+            << c.what;
+    }
 }
 
 }  // namespace
