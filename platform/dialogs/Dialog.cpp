@@ -220,11 +220,27 @@ Made createDialog(HINSTANCE instance, const DLGTEMPLATE* tpl, HWND parent, DLGPR
     state->hwnd = dlg;
     addDialog(state);
     SetWindowLongPtrW(dlg, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
+    // A modal dialog's owner is disabled before the controls and WM_INITDIALOG, so that
+    // the procedure already sees it disabled; failures below enable it again.
+    if (modal && owner != nullptr && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        state->disabledOwner = owner;
+    }
+    auto fail = [&] {
+        if (state->disabledOwner != nullptr) {
+            EnableWindow(state->disabledOwner, TRUE);
+            state->disabledOwner = nullptr;
+        }
+        if (IsWindow(dlg)) {
+            DestroyWindow(dlg);
+        }
+    };
     if (t.hasFont) {
         SendMessageW(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     }
     for (const DialogItemTemplate& item : t.items) {
         if (!IsWindow(dlg)) {
+            fail();
             return made;
         }
         HWND c = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.title.c_str(),
@@ -236,18 +252,23 @@ Made createDialog(HINSTANCE instance, const DLGTEMPLATE* tpl, HWND parent, DLGPR
             if (t.style & DS_NOFAILCREATE) {
                 continue;
             }
-            DestroyWindow(dlg);
+            fail();
             SetLastError(ERROR_INVALID_PARAMETER);
             return made;
         }
+        // Controls keep the template's order in the z-order (each below the ones
+        // before), which is the tab order.
+        SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
         SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     }
     if (!IsWindow(dlg)) {
+        fail();
         return made;
     }
     HWND first = firstTabStop(dlg);
     const LRESULT focusIt = SendMessageW(dlg, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
     if (!IsWindow(dlg)) {
+        fail();
         return made;
     }
     if (focusIt != 0) {
@@ -282,10 +303,6 @@ INT_PTR runModal(HINSTANCE instance, const DLGTEMPLATE* tpl, HWND parent, DLGPRO
     }
     std::shared_ptr<DialogState> state = made.state;
     HWND dlg = made.hwnd;
-    if (!state->ended && owner != nullptr && IsWindowEnabled(owner)) {
-        EnableWindow(owner, FALSE);
-        state->disabledOwner = owner;
-    }
     bool quit = false;
     WPARAM quitCode = 0;
     if (!state->ended) {
@@ -433,6 +450,18 @@ KXAPI LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_CTLCOLORDLG:
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_SETFONT:
+        // A font set later replaces the template's for the dialog (not its units).
+        if (state != nullptr && wParam != 0 && reinterpret_cast<HFONT>(wParam) != state->font) {
+            if (state->ownFont) {
+                state->keptFonts.push_back(state->font);
+            }
+            state->font = reinterpret_cast<HFONT>(wParam);
+            state->ownFont = false;
+        }
+        return 0;
+    case WM_GETFONT:
+        return state != nullptr ? reinterpret_cast<LRESULT>(state->font) : 0;
     case WM_ACTIVATE:
         if (state != nullptr) {
             if (LOWORD(wParam) == WA_INACTIVE) {
@@ -491,6 +520,10 @@ KXAPI LRESULT DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
                 DeleteObject(state->font);
                 state->ownFont = false;
             }
+            for (HFONT f : state->keptFonts) {
+                DeleteObject(f);
+            }
+            state->keptFonts.clear();
             removeDialog(hDlg);
         }
         break;

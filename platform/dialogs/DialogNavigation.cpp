@@ -10,9 +10,11 @@ namespace korvex::dialogs {
 
 namespace {
 
+// By the control's own styles, so that the order is known before the dialog shows.
 bool usable(HWND c)
 {
-    return IsWindowVisible(c) && IsWindowEnabled(c);
+    const DWORD s = static_cast<DWORD>(GetWindowLongW(c, GWL_STYLE));
+    return (s & WS_VISIBLE) && !(s & WS_DISABLED);
 }
 
 DWORD styleOf(HWND c)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 namespace korvex::dialogs {
 
@@ -15,6 +16,7 @@ struct DialogState {
     HWND hwnd = nullptr;
     HFONT font = nullptr;      // the dialog's font (never null once created)
     bool ownFont = false;      // made from the template, deleted with the dialog
+    std::vector<HFONT> keptFonts;   // the template's font after WM_SETFONT replaced it
     int unitX = 1;             // average character width of the font
     int unitY = 1;             // its height
     bool ansi = false;         // the dialog procedure wants UTF-8 text

@@ -153,5 +153,17 @@ KXAPI BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 // Of the default dialog font: low word the width unit, high word the height unit.
 KXAPI LONG GetDialogBaseUnits();
 
+// Dialog items by id (GetDlgItem, SendDlgItemMessageW and the wide text functions
+// are in win32/User.h). Each fails (FALSE / 0) when the dialog has no such item.
 KXAPI BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
 KXAPI UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
+// Checks nIDCheckButton and unchecks the other buttons with ids from first to last.
+KXAPI BOOL CheckRadioButton(HWND hDlg, int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+KXAPI LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, LPARAM lParam);
+// UTF-8 text; GetDlgItemTextA returns the bytes copied, cut to cchMax with the null.
+KXAPI BOOL SetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPCSTR lpString);
+KXAPI UINT GetDlgItemTextA(HWND hDlg, int nIDDlgItem, LPSTR lpString, int cchMax);
+// The item's text as a decimal number; *lpTranslated (may be null) tells whether the
+// whole text (blanks around it allowed) was a number in range.
+KXAPI BOOL SetDlgItemInt(HWND hDlg, int nIDDlgItem, UINT uValue, BOOL bSigned);
+KXAPI UINT GetDlgItemInt(HWND hDlg, int nIDDlgItem, BOOL* lpTranslated, BOOL bSigned);

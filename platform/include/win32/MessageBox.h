@@ -1,9 +1,21 @@
 // Message boxes of the platform layer.
 //
-// Until the window system shows real boxes, a box is a text stand-in: it writes its
-// caption and text to the process's standard error (file descriptor 2, so not into a
-// log that has taken over the C++ streams) and answers at once with its default
-// button. Tests choose the answer with kxSetMessageBoxAnswer (kx/TestHooks.h).
+// A box is a modal dialog of the window system (win32/Dialogs.h) on the calling
+// thread: the text, an icon for MB_ICON*, and the buttons of the button set, the
+// MB_DEFBUTTONn one the default with the focus. Enter presses the focused button,
+// Escape and the close box answer IDCANCEL where the box has Cancel and IDOK where OK
+// is its only button (a Yes/No box has no close box). The owner (the top-level window
+// of hWnd) is disabled while the box is up; MB_TASKMODAL disables every top-level
+// window of the thread; MB_SETFOREGROUND and MB_TOPMOST / MB_SYSTEMMODAL make it the
+// foreground and a topmost window.
+//
+// When nobody can answer, the box is not shown and answers at once with its default
+// button: under the headless presenter (kx/WindowPresenter.h) unless the thread has a
+// test idle hook (kx/WindowTestAPI.h) to press its buttons, and whenever a test has
+// chosen the answer with kxSetMessageBoxAnswer (kx/TestHooks.h). Every box, shown or
+// not, writes "[message box] <caption>: <text> [<button>]" to the process's standard
+// error (file descriptor 2, so not into a log that has taken over the C++ streams)
+// once it is answered.
 // Callable from any thread; the call returns when the box is answered.
 #pragma once
 
@@ -55,7 +67,8 @@
 #endif
 
 // Returns the button chosen (an ID value), or 0 with ERROR_INVALID_PARAMETER for an
-// unknown button set. lpText and lpCaption may be null (no text; caption "Error").
+// unknown button set and ERROR_INVALID_WINDOW_HANDLE for a bad owner. lpText and
+// lpCaption may be null (no text; caption "Error").
 KXAPI int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType);
 // UTF-8 text.
 KXAPI int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
