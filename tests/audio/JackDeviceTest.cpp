@@ -130,6 +130,14 @@ TEST_F(JackDevice, ChoosesTheDeviceAndListsTheRatesAndSizesItAccepts)
     EXPECT_EQ(current, -1);
 }
 
+// True once the counter holds at least the given number of blocks (within a second).
+bool waitForBlocks(const BlockCounter& counter, uint64_t blocks)
+{
+    for (int i = 0; i < 100 && counter.blocks() < blocks; ++i)
+        waitMs(10);
+    return counter.blocks() >= blocks;
+}
+
 TEST_F(JackDevice, PlaysInRealTimeAndStops)
 {
     chooseJackDevice();
@@ -142,7 +150,9 @@ TEST_F(JackDevice, PlaysInRealTimeAndStops)
 
     ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     EXPECT_TRUE(playing());
-    EXPECT_GE(counter.blocks(), 1u) << "start answers once the first callback has come";
+    // Start answers once the first callback has come; that callback may still be
+    // processing its block.
+    EXPECT_TRUE(waitForBlocks(counter, 1)) << "a block follows the start";
 
     // Over one second of wall time the graph runs 48000 / 256 = 187.5 blocks.
     const uint64_t before = counter.blocks();
@@ -181,10 +191,7 @@ TEST_F(JackDevice, PlaysInRealTimeAndStops)
 
     // A second start opens a new stream and waits for its own first callback.
     ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
-    // The start returns on the first callback, which may still be processing its block.
-    for (int i = 0; i < 100 && counter.blocks() == stopped; ++i)
-        waitMs(10);
-    EXPECT_GT(counter.blocks(), stopped);
+    EXPECT_TRUE(waitForBlocks(counter, stopped + 1)) << "the new stream's blocks come";
     ASSERT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 
     const std::vector<std::string> messages = engineLogMessages();

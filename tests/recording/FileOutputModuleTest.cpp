@@ -321,6 +321,10 @@ TEST(FileOutputModule, StartAndStopNeverTearABlock)
     running = false;
     blocks.join();
 
+    // The block thread runs flat out, so the counter may wrap during the run: a take
+    // starts at or after the previous one's end when the step forward on the counter's
+    // circle is shorter than half of it.
+    constexpr uint64_t kPeriod = static_cast<uint64_t>(kCounterBase) * kCounterBase;
     uint64_t previousEnd = 0;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -332,8 +336,9 @@ TEST(FileOutputModule, StartAndStopNeverTearABlock)
         EXPECT_EQ(counterBreak(values), "");
         if (!values.empty()) {
             EXPECT_EQ(values.front() % 256, 0u);
-            EXPECT_GE(values.front(), previousEnd);
-            previousEnd = values.back() + 1;
+            EXPECT_LT((values.front() + kPeriod - previousEnd) % kPeriod, kPeriod / 2)
+                << "starts at " << values.front() << ", the previous take ended at " << previousEnd;
+            previousEnd = (values.back() + 1) % kPeriod;
         }
     }
 }
