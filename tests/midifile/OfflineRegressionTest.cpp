@@ -30,6 +30,9 @@ constexpr uint32_t kBlock = 441;
 // The file lasts 4 quarter notes at 150 BPM and 3 at 120: 3.1 s. The compared stretch goes
 // on for 0.4 s more, over the ends the player sends and the voices' release.
 constexpr int64_t kComparedFrames = static_cast<int64_t>(3.5 * kRate);
+// Whole seconds the recording must hold before the render stops: the compared stretch,
+// however fast or slow the render thread ran past the end.
+constexpr uint32_t kRecordedSeconds = 4;
 // At most this far apart in any sample (16-bit steps; about -60 dB of full scale) and
 // this far in root mean square: rounding differences of another compiler or C library
 // pass, a note that moves by one frame or sounds otherwise does not.
@@ -99,7 +102,7 @@ TEST_F(OfflineRegression, RenderMatchesTheStoredReference)
     ASSERT_TRUE(std::ifstream(kReferenceMidi).good()) << kReferenceMidi;
 
     const std::string wavPath = smf::testFolder() + "/regression.wav";
-    const OfflineRender render = renderOffline(kReferenceMidi, wavPath);
+    const OfflineRender render = renderOffline(kReferenceMidi, wavPath, kRecordedSeconds);
     ASSERT_EQ(render.failedOpcode, 0);
     ASSERT_EQ(render.finalPosition, 1.0);
 

@@ -1,13 +1,20 @@
 // A MIDI file rendered offline through the engine, as a host sends it: the Zuna instrument
 // in slot 0, the offline switch, a 16-bit WAV recording, load, play, audio start, the
 // position polled (every millisecond) until the end, then stop and every switch back.
+//
+// The render thread goes on past the end until the stop arrives, so the recording ends at
+// a moment of wall time: a caller that needs a stretch after the file's end asks for it in
+// recorded seconds, and the session waits for the recorder rather than for the clock.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
 
 #include <KorvexEngine.h>
+
+#include "engine/graph/GraphManager.h"
 
 namespace midifile_test {
 
@@ -23,8 +30,10 @@ inline int32_t engineOp(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr
 }
 
 // The engine is initialised, its settings made and the instrument added by the caller.
+// recordedSeconds: once the player stands at the end, the recording goes on until it holds
+// at least this many whole seconds.
 inline OfflineRender renderOffline(const std::string& midiPath, const std::string& wavPath,
-                                   double timeoutSeconds = 120.0)
+                                   uint32_t recordedSeconds = 0, double timeoutSeconds = 120.0)
 {
     OfflineRender result;
     auto expect = [&result](int32_t opcode, int32_t answer, int32_t wanted) {
@@ -43,16 +52,27 @@ inline OfflineRender renderOffline(const std::string& midiPath, const std::strin
     const auto start = std::chrono::steady_clock::now();
     if (expect(KE_ENGINE_AUDIO_START, engineOp(KE_ENGINE_AUDIO_START), KE_RESULT_DONE)) {
         // The player reports exactly 1.0 once it stands at the end.
+        const auto elapsed = [&start] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
         double position = 0.0;
         while (position != 1.0) {
             expect(KE_ENGINE_MIDI_POSITION_GET,
                    engineOp(KE_ENGINE_MIDI_POSITION_GET, reinterpret_cast<intptr_t>(&position)), KE_RESULT_DONE);
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > timeoutSeconds)
+            if (elapsed() > timeoutSeconds)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        result.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        result.renderSeconds = elapsed();
         result.finalPosition = position;
+        uint32_t kilobytes = 0;
+        uint32_t seconds = 0;
+        while (recordedSeconds > 0 && elapsed() <= timeoutSeconds) {
+            korvex::GraphManager::getInstance()->getRecordingPosition(kilobytes, seconds);
+            if (seconds >= recordedSeconds)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         expect(KE_ENGINE_MIDI_STOP, engineOp(KE_ENGINE_MIDI_STOP), KE_RESULT_DONE);
         expect(KE_ENGINE_RECORDING_STOP, engineOp(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         expect(KE_ENGINE_AUDIO_STOP, engineOp(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
