@@ -21,7 +21,20 @@ struct Box {
     int defaultId = IDOK;
     HWND owner = nullptr;
     RECT iconRect{};
+    std::vector<HWND> taskDisabled;   // MB_TASKMODAL: the windows the box disabled
 };
+
+// Enables the windows a task-modal box disabled; before the box goes away, so that
+// the activation can return to one of them.
+void releaseTask(Box& box)
+{
+    for (HWND h : box.taskDisabled) {
+        if (IsWindow(h)) {
+            EnableWindow(h, TRUE);
+        }
+    }
+    box.taskDisabled.clear();
+}
 
 bool hasButton(const Box& box, int id)
 {
@@ -188,6 +201,7 @@ INT_PTR CALLBACK boxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             id = cancelAnswer(*box);
         }
         if (id != 0 && hasButton(*box, id)) {
+            releaseTask(*box);
             EndDialog(dlg, id);
         }
         return TRUE;
@@ -293,19 +307,18 @@ int runMessageBoxWindow(HWND owner, const std::wstring& text, const std::wstring
     }
 
     // Task-modal: every top-level window of the thread waits for the answer.
-    ThreadWindows disabled{GetCurrentThreadId(), {}};
     if (type & MB_TASKMODAL) {
-        EnumWindows(collectEnabled, reinterpret_cast<LPARAM>(&disabled));
-        for (HWND h : disabled.list) {
-            EnableWindow(h, FALSE);
+        ThreadWindows enabled{GetCurrentThreadId(), {}};
+        EnumWindows(collectEnabled, reinterpret_cast<LPARAM>(&enabled));
+        for (HWND h : enabled.list) {
+            if (h != box.owner) {   // the dialog code disables and enables the owner
+                EnableWindow(h, FALSE);
+                box.taskDisabled.push_back(h);
+            }
         }
     }
     const INT_PTR r = DialogBoxIndirectParamW(nullptr, t.get(), owner, boxProc, reinterpret_cast<LPARAM>(&box));
-    for (HWND h : disabled.list) {
-        if (IsWindow(h)) {
-            EnableWindow(h, TRUE);
-        }
-    }
+    releaseTask(box);
     return r > 0 ? static_cast<int>(r) : 0;
 }
 
