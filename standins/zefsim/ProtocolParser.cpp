@@ -217,7 +217,7 @@ void ProtocolParser::onManufacturer(const uint8_t* message, size_t size)
     }
     // Parameter dump: F0 47 dev 6D block countHi countLo values F7.
     const int block = command;
-    const size_t count = size_t(message[5]) * 128 + message[6];
+    const size_t count = size_t(message[5]) * 256 + message[6];
     if (size != count + 8) {
         _state.reject("dump length does not match its count");
         return;

@@ -115,6 +115,7 @@ TEST_F(ControllerAnswers, MalformedAnswersAreRefusedAndLeaveTableAndChannelAlone
     statusInside[9] = 0x90;
     Bytes missingF7 = kSensorDump;
     missingF7[13] = 0x01;
+    const Bytes cutBeforeF7(kSensorDump.begin(), kSensorDump.end() - 1);
     Bytes twelveValues = {0xF0, 0x47, 0x00, 0x6D, 0x02, 0x00, 0x0C, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xF7};
     Bytes unknownBlock = kSensorDump;
     unknownBlock[4] = 0x01;
@@ -135,6 +136,8 @@ TEST_F(ControllerAnswers, MalformedAnswersAreRefusedAndLeaveTableAndChannelAlone
         {"count in the high byte", countInHighByte, "Error messageSize(259) + offset(6) >= bufsize(14)"},
         {"status byte among the values", statusInside, "Refused parameter dump of block 0, 14 bytes"},
         {"no F7 at the end of the dump", missingF7, "Refused parameter dump of block 0, 14 bytes"},
+        {"the buffer ends where the dump's F7 belongs", cutBeforeF7,
+         "Error messageSize(6) + offset(6) >= bufsize(13)"},
         {"twelve values for block 2", twelveValues, "Refused parameter dump of block 2, 20 bytes"},
         {"a block without parameters", unknownBlock, "Refused parameter dump of block 1, 14 bytes"},
         {"a block number with high bits", flaggedBlock, "Refused parameter dump of block 18, 14 bytes"},

@@ -256,7 +256,8 @@ void initializeWithBaseDir(const std::string& registryFolder, const std::wstring
 TEST(ControllerInstallation, WithoutBaseDirTheProcessEndsAfterTheMessage)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string home = std::getenv("KX_TEST_HOME");
+    const char* testHome = std::getenv("KX_TEST_HOME");
+    const std::string home = testHome != nullptr ? testHome : "/tmp";
     const std::wstring overlong(400, L'x');
     const struct {
         const char* what;
