@@ -285,3 +285,9 @@ TEST_F(ComboTest, PictureShowsTheSelectedText)
     }
     EXPECT_GT(arrow, 5);
 }
+
+TEST(Presenter, RealDisplayWhenOneIsSet)
+{
+    const char* display = getenv("DISPLAY");
+    EXPECT_STREQ(kxGetPresenterName(), display != nullptr && *display != 0 ? "x11" : "headless");
+}

@@ -297,3 +297,25 @@ TEST_F(ListViewTest, PictureShowsTitleTextsAndChecks)
     EXPECT_GT(box(first), 5) << "a mark in the checked box";
     EXPECT_EQ(box(second), 0) << "an empty unchecked box";
 }
+
+TEST(CommonControls, InitCommonControlsExChecksItsRecord)
+{
+    InitCommonControls();
+    struct Case {
+        DWORD size;
+        DWORD classes;
+        BOOL result;
+    };
+    const Case cases[] = {
+        {sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES, TRUE},
+        {sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES, TRUE},
+        {4, ICC_LISTVIEW_CLASSES, FALSE},
+        {sizeof(INITCOMMONCONTROLSEX), 0x80000000u, FALSE},
+    };
+    for (const Case& c : cases) {
+        const INITCOMMONCONTROLSEX icc{c.size, c.classes};
+        EXPECT_EQ(InitCommonControlsEx(&icc), c.result) << c.size << " " << c.classes;
+    }
+    EXPECT_FALSE(InitCommonControlsEx(nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}

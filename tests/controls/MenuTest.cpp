@@ -516,3 +516,9 @@ TEST(PopupMenu, SecondLoopAndBadArgumentsFail)
     EXPECT_EQ(innerError, static_cast<DWORD>(ERROR_POPUP_ALREADY_ACTIVE));
     DestroyMenu(m.bar);
 }
+
+TEST(Presenter, RealDisplayWhenOneIsSet)
+{
+    const char* display = getenv("DISPLAY");
+    EXPECT_STREQ(kxGetPresenterName(), display != nullptr && *display != 0 ? "x11" : "headless");
+}

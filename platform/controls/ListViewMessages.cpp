@@ -1,0 +1,438 @@
+// The LVM_* messages of the "SysListView32" class: items, columns, states, queries.
+#include "controls/ListView.h"
+
+#include <algorithm>
+
+#include "controls/ControlLook.h"
+#include "window/WideText.h"
+
+namespace korvex::controls {
+
+LRESULT ListView::insertItem(const LVITEMW& it)
+{
+    if (it.iSubItem != 0) {
+        return -1;
+    }
+    Item item;
+    if ((it.mask & LVIF_TEXT) && it.pszText != nullptr) {
+        item.texts[0] = it.pszText;
+    }
+    if (it.mask & LVIF_PARAM) {
+        item.param = it.lParam;
+    }
+    if (it.mask & LVIF_IMAGE) {
+        item.image = it.iImage;
+    }
+    if (it.mask & LVIF_STATE) {
+        item.state = it.state & it.stateMask;
+    }
+    if (checkBoxes() && (item.state & LVIS_STATEIMAGEMASK) == 0) {
+        item.state |= INDEXTOSTATEIMAGEMASK(1);
+    }
+    const int index = std::clamp(it.iItem, 0, count());
+    _items.insert(_items.begin() + index, item);
+    if (_mark >= index) {
+        ++_mark;
+    }
+    invalidate();
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.lParam = item.param;
+    notify(nm.hdr, LVN_INSERTITEM);
+    return index;
+}
+
+bool ListView::setItem(const LVITEMW& it)
+{
+    if (!valid(it.iItem) || it.iSubItem < 0) {
+        return false;
+    }
+    Item& item = _items[static_cast<size_t>(it.iItem)];
+    if (it.iSubItem > 0) {
+        if ((it.mask & LVIF_TEXT) && it.pszText != nullptr) {
+            if (item.texts.size() <= static_cast<size_t>(it.iSubItem)) {
+                item.texts.resize(static_cast<size_t>(it.iSubItem) + 1);
+            }
+            item.texts[static_cast<size_t>(it.iSubItem)] = it.pszText;
+            invalidate();
+        }
+        return true;
+    }
+    UINT changedMask = 0;
+    if ((it.mask & LVIF_TEXT) && it.pszText != nullptr && item.texts[0] != it.pszText) {
+        item.texts[0] = it.pszText;
+        changedMask |= LVIF_TEXT;
+    }
+    if ((it.mask & LVIF_PARAM) && item.param != it.lParam) {
+        item.param = it.lParam;
+        changedMask |= LVIF_PARAM;
+    }
+    if (it.mask & LVIF_IMAGE) {
+        item.image = it.iImage;
+    }
+    invalidate();
+    if (changedMask != 0) {
+        NMLISTVIEW nm{};
+        nm.iItem = it.iItem;
+        nm.uChanged = changedMask;
+        nm.lParam = item.param;
+        notify(nm.hdr, LVN_ITEMCHANGED);
+    }
+    if ((it.mask & LVIF_STATE) && valid(it.iItem)) {
+        return changeState(it.iItem, it.state, it.stateMask);
+    }
+    return true;
+}
+
+bool ListView::getItem(LVITEMW& it)
+{
+    if (!valid(it.iItem) || it.iSubItem < 0) {
+        return false;
+    }
+    const Item& item = _items[static_cast<size_t>(it.iItem)];
+    if (it.mask & LVIF_TEXT) {
+        const std::wstring t =
+            static_cast<size_t>(it.iSubItem) < item.texts.size() ? item.texts[static_cast<size_t>(it.iSubItem)]
+                                                                  : std::wstring();
+        if (it.pszText != nullptr && it.cchTextMax > 0) {
+            const size_t n = std::min<size_t>(t.size(), static_cast<size_t>(it.cchTextMax) - 1);
+            t.copy(it.pszText, n);
+            it.pszText[n] = 0;
+        }
+    }
+    if (it.iSubItem == 0) {
+        if (it.mask & LVIF_STATE) {
+            it.state = item.state & it.stateMask;
+        }
+        if (it.mask & LVIF_PARAM) {
+            it.lParam = item.param;
+        }
+        if (it.mask & LVIF_IMAGE) {
+            it.iImage = item.image;
+        }
+    }
+    return true;
+}
+
+bool ListView::deleteItem(int index)
+{
+    if (!valid(index)) {
+        return false;
+    }
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.lParam = _items[static_cast<size_t>(index)].param;
+    notify(nm.hdr, LVN_DELETEITEM);
+    if (!IsWindow(_hwnd) || !valid(index)) {
+        return false;
+    }
+    _items.erase(_items.begin() + index);
+    if (_mark == index) {
+        _mark = -1;
+    } else if (_mark > index) {
+        --_mark;
+    }
+    scrollTo(_top);
+    invalidate();
+    return true;
+}
+
+LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case LVM_GETITEMCOUNT:
+        return count();
+    case LVM_INSERTCOLUMNW: {
+        const auto* c = reinterpret_cast<const LVCOLUMNW*>(lParam);
+        if (c == nullptr) {
+            return -1;
+        }
+        Column col;
+        if ((c->mask & LVCF_TEXT) && c->pszText != nullptr) {
+            col.text = c->pszText;
+        }
+        if (c->mask & LVCF_WIDTH) {
+            col.width = std::max(0, c->cx);
+        }
+        if (c->mask & LVCF_FMT) {
+            col.fmt = c->fmt;
+        }
+        const int index = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(_columns.size()));
+        _columns.insert(_columns.begin() + index, col);
+        invalidate();
+        return index;
+    }
+    case LVM_SETCOLUMNW:
+    case LVM_GETCOLUMNW: {
+        auto* c = reinterpret_cast<LVCOLUMNW*>(lParam);
+        if (c == nullptr || wParam >= _columns.size()) {
+            return FALSE;
+        }
+        Column& col = _columns[wParam];
+        if (msg == LVM_SETCOLUMNW) {
+            if ((c->mask & LVCF_TEXT) && c->pszText != nullptr) {
+                col.text = c->pszText;
+            }
+            if (c->mask & LVCF_WIDTH) {
+                col.width = std::max(0, c->cx);
+            }
+            if (c->mask & LVCF_FMT) {
+                col.fmt = c->fmt;
+            }
+            invalidate();
+            return TRUE;
+        }
+        if ((c->mask & LVCF_TEXT) && c->pszText != nullptr && c->cchTextMax > 0) {
+            const size_t n = std::min<size_t>(col.text.size(), static_cast<size_t>(c->cchTextMax) - 1);
+            col.text.copy(c->pszText, n);
+            c->pszText[n] = 0;
+        }
+        if (c->mask & LVCF_WIDTH) {
+            c->cx = col.width;
+        }
+        if (c->mask & LVCF_FMT) {
+            c->fmt = col.fmt;
+        }
+        if (c->mask & LVCF_SUBITEM) {
+            c->iSubItem = static_cast<int>(wParam);
+        }
+        return TRUE;
+    }
+    case LVM_DELETECOLUMN:
+        if (wParam >= _columns.size()) {
+            return FALSE;
+        }
+        _columns.erase(_columns.begin() + static_cast<std::ptrdiff_t>(wParam));
+        invalidate();
+        return TRUE;
+    case LVM_GETCOLUMNWIDTH:
+        return wParam < _columns.size() ? _columns[wParam].width : 0;
+    case LVM_SETCOLUMNWIDTH: {
+        if (wParam >= _columns.size()) {
+            return FALSE;
+        }
+        int w = static_cast<short>(LOWORD(lParam));
+        if (w < 0) {
+            // Autosize: to the widest text (and the header).
+            HDC dc = GetDC(_hwnd);
+            int widest = w == LVSCW_AUTOSIZE_USEHEADER ? look::textSize(dc, font(), _columns[wParam].text).cx : 0;
+            for (const Item& it : _items) {
+                if (wParam < it.texts.size()) {
+                    widest = std::max<int>(widest, look::textSize(dc, font(), it.texts[wParam]).cx);
+                }
+            }
+            ReleaseDC(_hwnd, dc);
+            w = widest + 2 * kTextMargin + (wParam == 0 && checkBoxes() ? look::kCheckBoxSize + 4 : 0);
+        }
+        _columns[wParam].width = w;
+        invalidate();
+        return TRUE;
+    }
+    case LVM_INSERTITEMW: {
+        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
+        return it != nullptr ? insertItem(*it) : -1;
+    }
+    case LVM_SETITEMW: {
+        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
+        return it != nullptr && setItem(*it) ? TRUE : FALSE;
+    }
+    case LVM_GETITEMW: {
+        auto* it = reinterpret_cast<LVITEMW*>(lParam);
+        return it != nullptr && getItem(*it) ? TRUE : FALSE;
+    }
+    case LVM_SETITEMTEXTW: {
+        const auto* in = reinterpret_cast<const LVITEMW*>(lParam);
+        if (in == nullptr) {
+            return FALSE;
+        }
+        LVITEMW it = *in;
+        it.iItem = static_cast<int>(wParam);
+        it.mask = LVIF_TEXT;
+        return setItem(it) ? TRUE : FALSE;
+    }
+    case LVM_GETITEMTEXTW: {
+        auto* in = reinterpret_cast<LVITEMW*>(lParam);
+        if (in == nullptr || !valid(static_cast<int>(wParam))) {
+            return 0;
+        }
+        const Item& item = _items[wParam];
+        const std::wstring t = static_cast<size_t>(std::max(0, in->iSubItem)) < item.texts.size()
+                                   ? item.texts[static_cast<size_t>(std::max(0, in->iSubItem))]
+                                   : std::wstring();
+        if (in->pszText == nullptr || in->cchTextMax <= 0) {
+            return 0;
+        }
+        const size_t n = std::min<size_t>(t.size(), static_cast<size_t>(in->cchTextMax) - 1);
+        t.copy(in->pszText, n);
+        in->pszText[n] = 0;
+        return static_cast<LRESULT>(n);
+    }
+    case LVM_SETITEMSTATE: {
+        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
+        if (it == nullptr) {
+            return FALSE;
+        }
+        const int index = static_cast<int>(wParam);
+        if (index == -1) {
+            for (int i = 0; i < count(); ++i) {
+                changeState(i, it->state, it->stateMask);
+            }
+            return TRUE;
+        }
+        if (!valid(index)) {
+            return FALSE;
+        }
+        if ((it->stateMask & it->state & LVIS_SELECTED) && valid(index)) {
+            _mark = index;
+        }
+        return changeState(index, it->state, it->stateMask) ? TRUE : FALSE;
+    }
+    case LVM_GETITEMSTATE:
+        return valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(_items[wParam].state & static_cast<UINT>(lParam))
+                                               : 0;
+    case LVM_DELETEITEM:
+        return deleteItem(static_cast<int>(wParam)) ? TRUE : FALSE;
+    case LVM_DELETEALLITEMS: {
+        NMLISTVIEW nm{};
+        nm.iItem = -1;
+        const bool quiet = notify(nm.hdr, LVN_DELETEALLITEMS) != 0;
+        if (!IsWindow(_hwnd)) {
+            return TRUE;
+        }
+        if (!quiet) {
+            for (int i = 0; i < count(); ++i) {
+                NMLISTVIEW d{};
+                d.iItem = i;
+                d.lParam = _items[static_cast<size_t>(i)].param;
+                notify(d.hdr, LVN_DELETEITEM);
+                if (!IsWindow(_hwnd)) {
+                    return TRUE;
+                }
+            }
+        }
+        _items.clear();
+        _top = 0;
+        _mark = -1;
+        invalidate();
+        return TRUE;
+    }
+    case LVM_GETNEXTITEM: {
+        const UINT flags = static_cast<UINT>(LOWORD(lParam));
+        const int start = static_cast<int>(wParam);
+        const bool up = (flags & LVNI_ABOVE) != 0;
+        for (int i = up ? start - 1 : start + 1; i >= 0 && i < count(); i += up ? -1 : 1) {
+            const UINT s = _items[static_cast<size_t>(i)].state;
+            if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) {
+                continue;
+            }
+            if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) {
+                continue;
+            }
+            return i;
+        }
+        return -1;
+    }
+    case LVM_GETSELECTEDCOUNT: {
+        int n = 0;
+        for (const Item& it : _items) {
+            n += (it.state & LVIS_SELECTED) ? 1 : 0;
+        }
+        return n;
+    }
+    case LVM_GETSELECTIONMARK:
+        return _mark;
+    case LVM_SETSELECTIONMARK: {
+        const int old = _mark;
+        _mark = valid(static_cast<int>(lParam)) ? static_cast<int>(lParam) : -1;
+        return old;
+    }
+    case LVM_GETITEMRECT: {
+        auto* r = reinterpret_cast<RECT*>(lParam);
+        if (r == nullptr || !valid(static_cast<int>(wParam))) {
+            return FALSE;
+        }
+        const int code = r->left;
+        RECT row = rowRect(static_cast<int>(wParam));
+        const int col0 = _columns.empty() ? row.right : _columns[0].width;
+        const int labelLeft = checkBoxes() ? 2 + look::kCheckBoxSize + 2 : 0;
+        switch (code) {
+        case LVIR_ICON: row.left = labelLeft; row.right = labelLeft; break;
+        case LVIR_LABEL:
+        case LVIR_SELECTBOUNDS: row.left = labelLeft; row.right = col0; break;
+        default: row.right = std::max(col0, totalWidth()); break;
+        }
+        *r = row;
+        return TRUE;
+    }
+    case LVM_HITTEST: {
+        auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+        if (info == nullptr) {
+            return -1;
+        }
+        info->iItem = hitTest(info->pt, &info->flags);
+        info->iSubItem = 0;
+        return info->iItem;
+    }
+    case LVM_ENSUREVISIBLE:
+        ensureVisible(static_cast<int>(wParam));
+        return TRUE;
+    case LVM_SCROLL:
+        scrollTo(_top + static_cast<int>(lParam) / rowHeight());
+        return TRUE;
+    case LVM_GETTOPINDEX:
+        return _top;
+    case LVM_GETCOUNTPERPAGE:
+        return visibleRows();
+    case LVM_REDRAWITEMS:
+        invalidate();
+        return TRUE;
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+        const DWORD old = _exStyle;
+        const DWORD mask = wParam != 0 ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
+        _exStyle = (_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+        if ((_exStyle ^ old) & LVS_EX_CHECKBOXES) {
+            for (Item& it : _items) {
+                it.state &= ~UINT(LVIS_STATEIMAGEMASK);
+                if (checkBoxes()) {
+                    it.state |= INDEXTOSTATEIMAGEMASK(1);
+                }
+            }
+        }
+        invalidate();
+        return static_cast<LRESULT>(old);
+    }
+    case LVM_GETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(_exStyle);
+    case LVM_SETBKCOLOR:
+        _back = static_cast<COLORREF>(lParam);
+        invalidate();
+        return TRUE;
+    case LVM_GETBKCOLOR:
+        return static_cast<LRESULT>(_back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : _back);
+    case LVM_FINDITEMW: {
+        const auto* f = reinterpret_cast<const LVFINDINFOW*>(lParam);
+        if (f == nullptr) {
+            return -1;
+        }
+        for (int i = std::max(0, static_cast<int>(wParam) + 1); i < count(); ++i) {
+            const Item& it = _items[static_cast<size_t>(i)];
+            if ((f->flags & LVFI_PARAM) && it.param == f->lParam) {
+                return i;
+            }
+            if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) && f->psz != nullptr) {
+                const std::wstring want = f->psz;
+                const std::wstring& t = it.texts[0];
+                if ((f->flags & LVFI_PARTIAL) ? (t.size() >= want.size() && win::equalsNoCase(t.substr(0, want.size()), want))
+                                              : win::equalsNoCase(t, want)) {
+                    return i;
+                }
+            }
+        }
+        return -1;
+    }
+    default:
+        return DefWindowProcW(_hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace korvex::controls
