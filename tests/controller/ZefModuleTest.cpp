@@ -199,6 +199,9 @@ TEST_F(ControllerParameters, ResetOfBlockZeroSendsBothDefaultsSensorFirst)
     set(15, 1.0f);  // no default files: the built-in set-ups
     service();
     EXPECT_EQ(out().sent, (std::vector<Bytes>{kBuiltInSensorSetup, kBuiltInControllerSetup}));
+    out().sent.clear();
+    service();
+    EXPECT_EQ(out().sent, refreshSequence()) << "then the controller is asked again";
 }
 
 TEST_F(ControllerParameters, AMalformedDefaultFileGivesWayToTheBuiltInSetup)
