@@ -342,6 +342,9 @@ TEST_F(Player, LoadSeekAndUnloadWhileBlocksRun)
         }
     });
     LogCapture quiet;
+    // The loads below must meet running blocks, however late the thread starts.
+    while (blocks.load() == 0)
+        std::this_thread::yield();
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(player.load(i % 3 == 0 ? text : chord));
         player.play();
