@@ -806,7 +806,15 @@ LRESULT CALLBACK listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(list, 0));
     if (Combo* c = combo != nullptr ? comboOf(combo) : nullptr) {
-        return c->listMessage(list, msg, wParam, lParam);
+        // A parent may destroy the combo box from a notification the list causes: the
+        // object then outlives the call, as it does for the combo's own messages.
+        ++c->depth;
+        const LRESULT r = c->listMessage(list, msg, wParam, lParam);
+        --c->depth;
+        if (c->dead && c->depth == 0) {
+            delete c;
+        }
+        return r;
     }
     return DefWindowProcW(list, msg, wParam, lParam);
 }

@@ -286,6 +286,36 @@ TEST_F(ComboTest, PictureShowsTheSelectedText)
     EXPECT_GT(arrow, 5);
 }
 
+namespace {
+
+WNDPROC hostProc = nullptr;
+
+// A parent that destroys the combo box as soon as the user changes its selection.
+LRESULT CALLBACK destroyingParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
+        DestroyWindow(reinterpret_cast<HWND>(lParam));
+    }
+    return CallWindowProcW(hostProc, hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(ComboTest, ParentMayDestroyTheBoxFromItsNotification)
+{
+    hostProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(host.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&destroyingParent)));
+    clickField();
+    HWND l = list();
+    ASSERT_TRUE(dropped());
+    clickRow(1);
+    EXPECT_FALSE(IsWindow(combo));
+    EXPECT_FALSE(IsWindow(l)) << "the list goes with its combo box";
+    EXPECT_EQ(selChanges(), 1);
+    EXPECT_EQ(GetCapture(), nullptr);
+    SetWindowLongPtrW(host.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostProc));
+}
+
 TEST(Presenter, RealDisplayWhenOneIsSet)
 {
     const char* display = getenv("DISPLAY");
