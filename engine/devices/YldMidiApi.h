@@ -19,7 +19,8 @@
 #include <windows.h>
 
 // 1 when the library was loaded (missing entry points stay unresolved), 0 when it could
-// not be; does not test whether it is loaded already (each call loads it once more).
+// not be. A call while it is loaded already keeps one reference to it, so that one
+// FreeAPI unloads it and the next load starts the driver afresh.
 KXAPI UINT InitAPI(void);
 // Unloads the library when it is loaded and forgets every entry point; 1.
 KXAPI UINT FreeAPI(void);

@@ -191,13 +191,21 @@ TEST_F(EngineMidiJack, PeerMessagesReachTheInstrumentInSendOrderAndTheEngineAnsw
     ASSERT_TRUE(waitForBlocks(4));
 
     const size_t first = instrument->count();
-    const uint64_t blockBefore = instrument->blocks();
-    for (const char* command : {"send o 90 40 7f", "send o b0 02 40", "send o e0 00 40", "send o 80 40 00"})
-        ASSERT_TRUE(peer->command(command));
-    ASSERT_TRUE(instrument->waitForCount(first + 4));
+    // Note on, breath, pitch bend and note off one by one, then the three kinds again in
+    // one event of the peer, which reach the same block unless a block ends among them.
+    const char* commands[] = {"send o 90 40 7f", "send o b0 02 40", "send o e0 00 40", "send o 80 40 00",
+                              "send o 90 41 7f b0 02 41 e0 01 40"};
+    const size_t sentBy[7] = {0, 1, 2, 3, 4, 4, 4};
+    uint64_t blockOfCommand[5];
+    for (size_t c = 0; c < 5; ++c) {
+        blockOfCommand[c] = instrument->blocks();
+        ASSERT_TRUE(peer->command(commands[c]));
+    }
+    ASSERT_TRUE(instrument->waitForCount(first + 7));
     const std::vector<ReceivedEvent> got = instrument->since(first);
-    ASSERT_EQ(got.size(), 4u);
-    const uint8_t expected[4][3] = {{0x90, 0x40, 0x7f}, {0xb0, 0x02, 0x40}, {0xe0, 0x00, 0x40}, {0x80, 0x40, 0x00}};
+    ASSERT_EQ(got.size(), 7u);
+    const uint8_t expected[7][3] = {{0x90, 0x40, 0x7f}, {0xb0, 0x02, 0x40}, {0xe0, 0x00, 0x40}, {0x80, 0x40, 0x00},
+                                    {0x90, 0x41, 0x7f}, {0xb0, 0x02, 0x41}, {0xe0, 0x01, 0x40}};
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         const MIDIEvent& e = got[i].event;
@@ -207,9 +215,10 @@ TEST_F(EngineMidiJack, PeerMessagesReachTheInstrumentInSendOrderAndTheEngineAnsw
         EXPECT_EQ(e.spare, 0);
         EXPECT_EQ(e.value, 0.0f);
         EXPECT_LT(e.frameOffset, got[i].frames);
-        EXPECT_GE(got[i].block, blockBefore);
-        // Within a few blocks of its command (each command waits for the peer's cycle).
-        EXPECT_LT(got[i].block, blockBefore + 200);
+        // In one of the blocks that follow its command (the peer sends in its next cycle;
+        // the bound leaves room for a loaded machine).
+        EXPECT_GE(got[i].block, blockOfCommand[sentBy[i]]);
+        EXPECT_LT(got[i].block, blockOfCommand[sentBy[i]] + 100);
         if (i > 0) {
             EXPECT_GE(got[i].block, got[i - 1].block);
             EXPECT_GE(e.timeStamp, got[i - 1].event.timeStamp);

@@ -464,4 +464,32 @@ TEST_F(DriverInput, DirectionRulesAndAPortThatCannotOpen)
     EXPECT_FALSE(output.putSysex(bytes, 3)) << "no port";
 }
 
+// A driver input whose device has gone since the listing cannot be opened: refused like a
+// multimedia input, not kept as an open port that never delivers.
+TEST_F(DriverInput, ADriverInputWhoseDeviceIsGoneIsRefused)
+{
+    const int32_t port = driverPort("Zef USB (fifo-b)");
+    ASSERT_GE(port, 0);
+    const std::string path = driverFifos()[1];
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    LogCapture log;
+    EXPECT_THROW(MIDIDriver driver(port), std::runtime_error);
+    EXPECT_TRUE(log.contains("MIDIDriver: Cannot open MIDI input interface 1 with result:"));
+    DSPInfo settings(48000, 256);
+    MIDIDevice device("MidiInput_1", port, 1, 0, 0, "Zef USB (fifo-b)(in)");
+    EXPECT_FALSE(device.initialize(nullptr, &settings));
+    EXPECT_TRUE(log.contains("MIDIDevice::init()Cannot open MIDI input"));
+
+    // Back again: the same id opens the same input.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    MIDIDriver driver(port);
+    driver.start(nullptr);
+    FifoWriter fifo(path);
+    ASSERT_TRUE(fifo.isOpen());
+    ASSERT_TRUE(fifo.write({0x90, 0x05, 0x06}));
+    MIDIShortMessage message{};
+    ASSERT_TRUE(popWithin(driver, message));
+    EXPECT_EQ(message.data1, 0x05);
+}
+
 }  // namespace
