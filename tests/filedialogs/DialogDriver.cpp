@@ -9,7 +9,8 @@
 UserScript::UserScript(std::vector<Step> steps, int boxAnswer, DWORD limitMs)
     : _steps(std::move(steps)), _boxAnswer(boxAnswer), _start(GetTickCount()), _limit(limitMs)
 {
-    kxSetMessageBoxAnswer(boxAnswer);
+    // Boxes are shown and their buttons clicked, not answered behind the user's back.
+    kxSetMessageBoxAnswer(0);
     // Wakes the waiting loop now and then, so steps that wait for a window are retried.
     _timer = SetTimer(nullptr, 0, 20, nullptr);
     kxSetIdleHook(&UserScript::onIdle, this);
@@ -19,13 +20,11 @@ UserScript::~UserScript()
 {
     kxSetIdleHook(nullptr, nullptr);
     KillTimer(nullptr, _timer);
-    kxSetMessageBoxAnswer(0);
 }
 
 void UserScript::answerBoxesWith(int id)
 {
     _boxAnswer = id;
-    kxSetMessageBoxAnswer(id);
 }
 
 void UserScript::onIdle(void* self)
@@ -42,6 +41,10 @@ bool UserScript::answerBox()
     HWND button = GetDlgItem(active, _boxAnswer);
     if (button == nullptr || !IsWindowVisible(button)) {
         return false;
+    }
+    if (active != _lastBox) {
+        _lastBox = active;
+        ++_boxesClicked;
     }
     return clickControl(active, _boxAnswer);
 }

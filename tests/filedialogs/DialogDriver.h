@@ -12,7 +12,7 @@
 // Steps run one at a time from the idle hook, each after the loop has handled what the
 // step before injected. A step returns false when what it needs is not there yet (a
 // dialog still to come); it is tried again a little later. Message boxes that come up
-// meanwhile are answered with the chosen button. When the script has not finished
+// meanwhile are answered by a click on the chosen button. When the script has not finished
 // within its time limit, every dialog is closed so the call under test returns.
 class UserScript {
 public:
@@ -25,6 +25,8 @@ public:
     bool finished() const { return _next >= _steps.size(); }
     bool timedOut() const { return _timedOut; }
     size_t stepsDone() const { return _next; }
+    // Message boxes answered by a click.
+    int boxesClicked() const { return _boxesClicked; }
     // The answer for the message boxes from now on.
     void answerBoxesWith(int id);
 
@@ -39,6 +41,8 @@ private:
     DWORD _start;
     DWORD _limit;
     bool _timedOut = false;
+    int _boxesClicked = 0;
+    HWND _lastBox = nullptr;
     UINT_PTR _timer = 0;
 };
 

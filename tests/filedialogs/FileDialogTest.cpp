@@ -85,6 +85,47 @@ TEST_F(FileDialogTest, OpenNavigatesIntoAFolderFiltersByTypeAndReturnsTheChosenF
     EXPECT_EQ(r.ofn.nFilterIndex, 1u);
 }
 
+TEST_F(FileDialogTest, AnInitialNameWithAFolderStartsThere)
+{
+    struct Case {
+        const char* what;
+        std::wstring initialDir;
+        std::wstring initialName;
+    };
+    std::wstring backslashed = t.path();
+    for (wchar_t& c : backslashed) {
+        c = c == L'/' ? L'\\' : c;
+    }
+    const std::vector<Case> cases = {
+        {"a full path", L"", t.sub(L"songs/B.MID")},
+        {"a path below the initial folder", t.path(), L"songs/B.MID"},
+        {"the initial folder written with backslashes", backslashed + L"\\songs", L"B.MID"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileRequest r(c.initialDir, kTypes, OFN_EXPLORER | OFN_FILEMUSTEXIST);
+        if (c.initialDir.empty()) {
+            r.ofn.lpstrInitialDir = nullptr;
+        }
+        wcscpy(r.buffer.data(), c.initialName.c_str());
+        std::wstring folder, name;
+        UserScript s({[&] {
+            HWND dlg = activeFileDialog();
+            if (dlg == nullptr) {
+                return false;
+            }
+            folder = windowText(GetDlgItem(dlg, cmb2));
+            name = windowText(GetDlgItem(dlg, edt1));
+            return pressKey(VK_RETURN, L'\r');
+        }});
+        ASSERT_TRUE(GetOpenFileNameW(&r.ofn));
+        ASSERT_FALSE(s.timedOut());
+        EXPECT_EQ(folder, t.sub(L"songs"));
+        EXPECT_EQ(name, L"B.MID");
+        EXPECT_EQ(r.file(), t.sub(L"songs/B.MID"));
+    }
+}
+
 TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
 {
     struct Case {
@@ -124,6 +165,7 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
         ASSERT_TRUE(chosen);
         EXPECT_EQ(r.file(), t.sub(c.expected));
         EXPECT_EQ(kxGetMessageBoxCount() - boxesBefore, c.boxes);
+        EXPECT_EQ(s.boxesClicked(), c.boxes);
         EXPECT_EQ(r.ofn.nFilterIndex, c.filterIndex);
     }
 }
@@ -170,6 +212,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAnExistingFileWhenFlagged)
         ASSERT_FALSE(s.timedOut()) << "stuck after step " << s.stepsDone();
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_EQ(kxGetMessageBoxCount() - boxesBefore, c.boxes);
+        EXPECT_EQ(s.boxesClicked(), c.boxes);
         EXPECT_EQ(stayed, !c.chosen);
         if (c.chosen) {
             EXPECT_EQ(r.file(), t.sub(std::wstring(c.typed) + L".wav"));

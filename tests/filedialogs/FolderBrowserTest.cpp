@@ -21,6 +21,7 @@ struct Outcome {
     std::wstring path;
     std::wstring display;
     bool timedOut = false;
+    int boxesClicked = 0;
 };
 
 Outcome browse(UINT flags, std::vector<UserScript::Step> steps, PCIDLIST_ABSOLUTE root = nullptr)
@@ -37,6 +38,7 @@ Outcome browse(UINT flags, std::vector<UserScript::Step> steps, PCIDLIST_ABSOLUT
     EXPECT_TRUE(ole == S_OK || ole == S_FALSE);
     PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&bi);
     out.timedOut = s.timedOut();
+    out.boxesClicked = s.boxesClicked();
     if (list != nullptr) {
         wchar_t path[MAX_PATH] = {};
         out.chose = SHGetPathFromIDListW(list, path) != FALSE;
@@ -127,6 +129,7 @@ TEST_F(FolderBrowserTest, TypedNamesAndTheCurrentFolder)
         ASSERT_TRUE(o.chose);
         EXPECT_EQ(o.path, t.sub(c.expected));
         EXPECT_EQ(kxGetMessageBoxCount() - boxesBefore, c.boxes);
+        EXPECT_EQ(o.boxesClicked, c.boxes);
     }
 }
 

@@ -14,7 +14,8 @@
 //   A multi-selection comes back as the folder, a null, each file name and a null, and
 //   a final null; a single file of a multi-selecting dialog as its full path followed
 //   by two nulls.
-// - The Explorer-style hook (OFN_EXPLORER | OFN_ENABLEHOOK): the hook is the procedure
+// - The Explorer-style hook (OFN_EXPLORER | OFN_ENABLEHOOK; a hook without OFN_EXPLORER
+//   is run the same way): the hook is the procedure
 //   of an empty child dialog of the file dialog; it gets WM_INITDIALOG (lParam the
 //   caller's OPENFILENAMEW) once the file dialog's controls exist, and WM_NOTIFY with
 //   OFNOTIFYW (hdr.hwndFrom the file dialog, lpOFN the caller's record): CDN_INITDONE
