@@ -12,6 +12,7 @@ packages=(
   xvfb x11-apps imagemagick
   libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont
+  xdg-utils
 )
 
 missing=()
