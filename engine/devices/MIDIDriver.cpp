@@ -156,6 +156,13 @@ MIDIDriver::~MIDIDriver()
 void MIDIDriver::start(korvex::Context* context)
 {
     setContext(context);
+    // What the previous run left unread is stale: a note-on kept from then would sound at
+    // this start while its note-off, sent while stopped, never comes. The input is not
+    // active and no block runs yet, so this thread may empty both buffers.
+    if (_ring != nullptr && !_active.load())
+        _ring->clear();
+    if (_sysexBuffer != nullptr && !_active.load())
+        _sysexBuffer->clear();
     if (_usesDriverApi) {
         const uint32_t t1 = timeGetTime();
         // Active (with a provisional base time) before the input starts, so that its first

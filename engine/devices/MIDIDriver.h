@@ -82,8 +82,9 @@ public:
     MIDIDriver(const MIDIDriver&) = delete;
     MIDIDriver& operator=(const MIDIDriver&) = delete;
 
-    // Stores the context and starts an input; the port is active afterwards (start
-    // failures are logged).
+    // Stores the context and starts an input, dropping what an earlier run left in its
+    // buffers; the port is active afterwards (start failures are logged). Called while no
+    // block runs.
     void start(korvex::Context* context);
     // Stops and resets an active port; messages still on their way are dropped.
     void stop();

@@ -63,6 +63,8 @@ bool SysexAssembly::take(uint8_t* destination, uint32_t capacity, uint32_t& leng
     return true;
 }
 
+void SysexAssembly::clear() { _read.store(_written.load(std::memory_order_acquire), std::memory_order_release); }
+
 uint32_t SysexAssembly::size() const
 {
     const uint32_t read = _read.load(std::memory_order_acquire);

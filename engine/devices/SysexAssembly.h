@@ -32,6 +32,8 @@ public:
     // the rest is one unfinished message, it is dropped too. false, length 0, when nothing
     // is left then.
     bool take(uint8_t* destination, uint32_t capacity, uint32_t& length);
+    // Consumer: forgets every byte appended so far.
+    void clear();
 
     // Either thread.
     uint32_t size() const;

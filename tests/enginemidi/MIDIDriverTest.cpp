@@ -238,6 +238,30 @@ TEST_F(DriverInput, ClearMessagesEmptiesTheRing)
     EXPECT_FALSE(driver.popMessage(message));
 }
 
+// What a run left unread does not come out at the next start: a note-on kept from then
+// would sound without the note-off that arrived while the input was stopped.
+TEST_F(DriverInput, ARestartDropsWhatThePreviousRunLeftUnread)
+{
+    MIDIDriver driver(_port);
+    driver.start(nullptr);
+    driver.pushMessage(0x7F4090, 1);
+    const std::vector<uint8_t> answer = peerSysex(20);
+    driver.onSysexData(answer.data(), 20);
+    driver.stop();
+    driver.pushMessage(0x004080, 2);  // stopped: not kept
+
+    driver.start(nullptr);
+    MIDIShortMessage message{};
+    EXPECT_FALSE(driver.popMessage(message));
+    uint8_t taken[64];
+    uint32_t length = 9;
+    EXPECT_FALSE(driver.takeSysex(taken, sizeof(taken), length));
+    EXPECT_EQ(length, 0u);
+    driver.pushMessage(0x7F4190, 3);
+    ASSERT_TRUE(driver.popMessage(message));
+    EXPECT_EQ(message.data1, 0x41);
+}
+
 // The per-block limit and the placing rule follow from the DSP settings.
 TEST_F(DriverInput, TheDeviceTakesItsLimitAndPlacingRuleFromTheSettings)
 {
