@@ -174,6 +174,12 @@ Made createDialog(HINSTANCE instance, const DLGTEMPLATE* tpl, HWND parent, DLGPR
 
     DWORD style = t.style & ~static_cast<DWORD>(WS_VISIBLE);
     DWORD exStyle = t.exStyle;
+    if (style & DS_MODALFRAME) {
+        exStyle |= WS_EX_DLGMODALFRAME;
+    }
+    if (style & DS_SYSMODAL) {
+        exStyle |= WS_EX_TOPMOST;   // what system-modal means for a dialog nowadays
+    }
     if (style & DS_CONTROL) {
         style = (style & ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU)) | WS_CHILD;
         exStyle |= WS_EX_CONTROLPARENT;

@@ -1,0 +1,148 @@
+// Dialogs and message boxes on a real X server (Xvfb) through the X11 presenter: the
+// box is a real X window, and X input sent to it answers the modal loop.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <kx/TestHooks.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "DialogScript.h"
+#include "kx/DialogTemplate.h"
+#include "kx/WindowPresenter.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+// Another X client, as the user's X server delivers input to our windows.
+class XPeer {
+public:
+    XPeer() : _d(XOpenDisplay(nullptr)) {}
+    ~XPeer()
+    {
+        if (_d != nullptr) {
+            XCloseDisplay(_d);
+        }
+    }
+    Display* display() const { return _d; }
+
+    ::Window findByTitle(const std::string& title)
+    {
+        ::Window root = DefaultRootWindow(_d);
+        ::Window parent;
+        ::Window* children = nullptr;
+        unsigned n = 0;
+        ::Window found = 0;
+        if (XQueryTree(_d, root, &root, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n && found == 0; ++i) {
+                char* name = nullptr;
+                if (XFetchName(_d, children[i], &name) && name != nullptr) {
+                    if (title == name) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        return found;
+    }
+    void click(::Window w, int x, int y)
+    {
+        for (bool press : {true, false}) {
+            XEvent ev{};
+            ev.xbutton.type = press ? ButtonPress : ButtonRelease;
+            ev.xbutton.window = w;
+            ev.xbutton.root = DefaultRootWindow(_d);
+            ev.xbutton.x = x;
+            ev.xbutton.y = y;
+            ev.xbutton.button = Button1;
+            ev.xbutton.same_screen = True;
+            ev.xbutton.time = ++_time;
+            XSendEvent(_d, w, False, press ? ButtonPressMask : ButtonReleaseMask, &ev);
+        }
+        XSync(_d, False);
+    }
+    void key(::Window w, KeySym sym)
+    {
+        for (bool press : {true, false}) {
+            XEvent ev{};
+            ev.xkey.type = press ? KeyPress : KeyRelease;
+            ev.xkey.window = w;
+            ev.xkey.root = DefaultRootWindow(_d);
+            ev.xkey.keycode = XKeysymToKeycode(_d, sym);
+            ev.xkey.time = ++_time;
+            ev.xkey.same_screen = True;
+            XSendEvent(_d, w, False, press ? KeyPressMask : KeyReleaseMask, &ev);
+        }
+        XSync(_d, False);
+    }
+
+private:
+    Display* _d;
+    Time _time = 1000;
+};
+
+}  // namespace
+
+TEST(DialogX11, MessageBoxIsAnXWindowAnsweredByXInput)
+{
+    ASSERT_STREQ(kxGetPresenterName(), "x11");
+    kxSetMessageBoxAnswer(0);
+    XPeer peer;
+    ASSERT_NE(peer.display(), nullptr);
+    ::Window xbox = 0;
+    DialogScript script({[&] {
+        HWND box = GetActiveWindow();
+        xbox = peer.findByTitle("Record Audio into");
+        RECT r;
+        GetWindowRect(GetDlgItem(box, IDNO), &r);
+        POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ScreenToClient(box, &c);
+        peer.click(xbox, c.x, c.y);
+    }});
+    EXPECT_EQ(MessageBoxW(nullptr, L"The file exists. Overwrite it?", L"Record Audio into", MB_YESNO | MB_ICONQUESTION),
+              IDNO);
+    EXPECT_NE(xbox, 0u) << "the box was an X window with its caption as title";
+    EXPECT_FALSE(script.stuck());
+    dropQuit();
+}
+
+TEST(DialogX11, ModalDialogTakesTypedTextAndEnterFromX)
+{
+    ASSERT_STREQ(kxGetPresenterName(), "x11");
+    XPeer peer;
+    ASSERT_NE(peer.display(), nullptr);
+    static wchar_t typed[32];
+    typed[0] = 0;
+    auto proc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+            GetDlgItemTextW(dlg, 100, typed, 32);
+            EndDialog(dlg, LOWORD(wParam));
+            return TRUE;
+        }
+        return FALSE;
+    };
+    ::Window xdlg = 0;
+    DialogScript script({[&] {
+                             xdlg = peer.findByTitle("Take");
+                             peer.key(xdlg, XK_h);
+                         },
+                         [&] { peer.key(xdlg, XK_i); },
+                         [&] { peer.key(xdlg, XK_Return); }});
+    kx::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_CENTER, 0, 0, 0, 160, 60, L"Take");
+    t.control(KX_DLG_EDIT, L"", 100, 10, 10, 140, 12, WS_VISIBLE | WS_BORDER | WS_TABSTOP)
+        .control(KX_DLG_BUTTON, L"OK", IDOK, 45, 35, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON)
+        .control(KX_DLG_BUTTON, L"Cancel", IDCANCEL, 100, 35, 50, 14, WS_VISIBLE | WS_TABSTOP);
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, proc, 0), IDOK);
+    EXPECT_NE(xdlg, 0u);
+    EXPECT_STREQ(typed, L"hi");
+    EXPECT_FALSE(script.stuck());
+    dropQuit();
+}
