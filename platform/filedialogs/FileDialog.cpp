@@ -252,6 +252,7 @@ void FileDialog::onCommand(int id, int code)
             const int sel = static_cast<int>(SendDlgItemMessageW(_dlg, cmb1, CB_GETCURSEL, 0, 0));
             if (sel >= 0 && sel < static_cast<int>(_filters.size())) {
                 _filter = sel;
+                _typedFilter.reset();
                 _pane.refresh(listedFiles());
                 _selection.clear();
                 _folderItem = -1;
@@ -431,6 +432,9 @@ void FileDialog::setOkText(const std::wstring& text)
 
 const FileFilter* FileDialog::listedFiles() const
 {
+    if (_typedFilter) {
+        return &*_typedFilter;
+    }
     return _filters.empty() ? &_allFiles : &_filters[static_cast<size_t>(_filter)];
 }
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ private:
     int _customCount = 0;     // 1 when _filters starts with the custom filter
     std::wstring _defExt;
     FileFilter _allFiles;     // lists every file when there are no types
+    std::optional<FileFilter> _typedFilter;   // a pattern typed as the name, until the type changes
 
     HWND _dlg = nullptr;
     HWND _hook = nullptr;     // the hook's child dialog

@@ -90,6 +90,12 @@ std::wstring FileDialog::withDefaultExtension(const std::wstring& path, bool onl
 bool FileDialog::acceptOne(const std::wstring& typed)
 {
     const std::wstring path = joinPath(_pane.folder(), typed);
+    if (platform::WildcardPattern::hasWildcards(lastName(path))) {
+        // A pattern names no file: it lists the files it matches (in the folder it names).
+        _typedFilter.emplace(L"", lastName(path));
+        openFolder(parentFolder(path), true);
+        return false;
+    }
     if (isFolder(path)) {
         if (openFolder(path, true)) {
             setName(L"");

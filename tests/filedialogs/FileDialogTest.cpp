@@ -136,6 +136,7 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
         std::wstring expected;             // below the folder
         int boxes;                         // message boxes on the way
         DWORD filterIndex;
+        std::vector<std::wstring> listedLast = {};   // before the last name; empty: not checked
     };
     const std::vector<Case> cases = {
         {"a folder name opens it; the default extension completes a name", OFN_FILEMUSTEXIST, L"mid",
@@ -146,6 +147,8 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
          L"songs/new.mid", 1, 1},
         {"without a check a new name is returned", 0, nullptr, {L"fresh.mid"}, L"fresh.mid", 0, 1},
         {"a name that exists as typed keeps it", OFN_FILEMUSTEXIST, L"mid", {L"readme.txt"}, L"readme.txt", 0, 1},
+        {"a pattern lists what it matches instead", OFN_FILEMUSTEXIST, nullptr, {L"songs/*.txt", L"notes.txt"},
+         L"songs/notes.txt", 0, 1, {L"deeper/", L"notes.txt"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,9 +156,11 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
         r.ofn.lpstrDefExt = c.defExt;
         const int boxesBefore = kxGetMessageBoxCount();
         std::vector<UserScript::Step> steps{[&] { return activeFileDialog() != nullptr; }};
+        std::vector<std::wstring> listedLast;
         for (const std::wstring& name : c.typed) {
             steps.push_back([&] {
                 HWND dlg = activeFileDialog();
+                listedLast = listed(dlg);
                 return dlg != nullptr && typeInto(dlg, edt1, name) && pressKey(VK_RETURN, L'\r');
             });
         }
@@ -167,6 +172,9 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
         EXPECT_EQ(kxGetMessageBoxCount() - boxesBefore, c.boxes);
         EXPECT_EQ(s.boxesClicked(), c.boxes);
         EXPECT_EQ(r.ofn.nFilterIndex, c.filterIndex);
+        if (!c.listedLast.empty()) {
+            EXPECT_EQ(listedLast, c.listedLast);
+        }
     }
 }
 
@@ -186,6 +194,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAnExistingFileWhenFlagged)
         {"No keeps the dialog open", OFN_OVERWRITEPROMPT, L"take", IDNO, FALSE, 1},
         {"a new name is not asked about", OFN_OVERWRITEPROMPT, L"fresh", IDYES, TRUE, 0},
         {"without the flag nothing is asked", 0, L"take", IDNO, TRUE, 0},
+        {"a pattern is no name to save under", OFN_OVERWRITEPROMPT, L"*.wav", IDYES, FALSE, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,7 +9,8 @@
 //   (cmb1), OK and Cancel. Selecting a file puts its name into the name box (several
 //   files of a multi-selection as "a" "b"). Double-clicking a folder, or OK while a
 //   folder is selected alone or named in the box, opens it; double-clicking a file
-//   chooses it. Paths use "/" (the root is "/"); lpstrInitialDir and a path in the
+//   chooses it. A name with "*" or "?" is no choice: the list then shows the files that
+//   pattern matches, until another file type is chosen. Paths use "/" (the root is "/"); lpstrInitialDir and a path in the
 //   initial lpstrFile may use "\" for "/", as every path argument of the platform may.
 //   A multi-selection comes back as the folder, a null, each file name and a null, and
 //   a final null; a single file of a multi-selecting dialog as its full path followed
