@@ -43,29 +43,35 @@ Menu* findLocked(HMENU m)
 }
 
 // Depth-first search by command; depth bounds a menu that was made a submenu of itself.
-MenuItem* findByCommandLocked(Menu* menu, UINT id, int depth)
+// Command items anywhere in the tree come before submenu items, whose id is their
+// handle's low half: a handle may look like a small command id, and must not hide the
+// command item that the caller means.
+MenuItem* findItemLocked(Menu* menu, UINT id, bool submenus, int depth)
 {
     if (depth > 32) {
         return nullptr;
     }
     for (MenuItem& it : menu->items) {
-        if (it.submenu == nullptr && !it.separator() && it.id == id) {
+        if (!it.separator() && it.id == id && (it.submenu != nullptr) == submenus) {
             return &it;
         }
     }
     for (MenuItem& it : menu->items) {
         if (it.submenu != nullptr) {
-            if (it.id == id && !it.separator()) {
-                return &it;
-            }
             if (Menu* sub = findLocked(it.submenu)) {
-                if (MenuItem* found = findByCommandLocked(sub, id, depth + 1)) {
+                if (MenuItem* found = findItemLocked(sub, id, submenus, depth + 1)) {
                     return found;
                 }
             }
         }
     }
     return nullptr;
+}
+
+MenuItem* findByCommandLocked(Menu* menu, UINT id)
+{
+    MenuItem* it = findItemLocked(menu, id, false, 0);
+    return it != nullptr ? it : findItemLocked(menu, id, true, 0);
 }
 
 void destroyLocked(HMENU handle, int depth)
@@ -210,7 +216,7 @@ bool MenuStore::withItemImpl(HMENU menu, UINT item, bool byPosition, void (*f)(M
             it = &m->items[item];
         }
     } else {
-        it = findByCommandLocked(m, item, 0);
+        it = findByCommandLocked(m, item);
     }
     if (it == nullptr) {
         win::setLastError(ERROR_MENU_ITEM_NOT_FOUND);

@@ -190,6 +190,24 @@ TEST(MenuItems, SetMenuItemInfoChangesStateAndText)
     DestroyMenu(m.bar);
 }
 
+TEST(MenuItems, ByCommandACommandItemComesBeforeASubmenuOfTheSameId)
+{
+    // A submenu item's id is its handle's low half; a command item with that number
+    // deeper down is still the one found by command.
+    HMENU outer = CreatePopupMenu();
+    HMENU first = CreatePopupMenu();
+    HMENU second = CreatePopupMenu();
+    const UINT clash = static_cast<UINT>(reinterpret_cast<uintptr_t>(first));
+    AppendMenuW(second, MF_STRING, clash, L"Deep");
+    AppendMenuW(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(first), L"First");
+    AppendMenuW(outer, MF_POPUP, reinterpret_cast<UINT_PTR>(second), L"Second");
+    EXPECT_EQ(itemText(outer, clash, FALSE), L"Deep");
+    // Without such a command the submenu item answers to its id.
+    DeleteMenu(second, 0, MF_BYPOSITION);
+    EXPECT_EQ(itemText(outer, clash, FALSE), L"First");
+    DestroyMenu(outer);
+}
+
 TEST(MenuItems, DestroyMenuTakesItsSubmenus)
 {
     MenuSet m;
