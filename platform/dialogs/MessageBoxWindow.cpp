@@ -140,6 +140,10 @@ void layOut(HWND dlg, Box& box)
 
     const bool icon = (box.type & MB_ICONMASK) != 0;
     const int textX = margin + (icon ? kIconSize + px(7) : 0);
+    // A word longer than a line or a text longer than the screen is cut, so that the
+    // buttons stay on the screen.
+    text.right = std::min<LONG>(text.right, GetSystemMetrics(SM_CXSCREEN) - textX - margin);
+    text.bottom = std::min<LONG>(text.bottom, GetSystemMetrics(SM_CYSCREEN) - 2 * margin - py(10) - buttonH - margin);
     const int textH = std::max<int>(text.bottom, icon ? kIconSize : 0);
     int rowW = 0;
     for (int w : widths) {

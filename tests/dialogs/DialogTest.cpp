@@ -213,6 +213,18 @@ TEST_F(DialogTest, TemplateGivesControlsTheirClassIdTextAndDialogUnitRectangles)
     EXPECT_GT(unit2.bottom, unit1.bottom);
     DestroyWindow(dlg2);
     DestroyWindow(dlg);
+    // A system-modal dialog with a modal frame (as the preferences template asks).
+    kx::DialogTemplate sys(WS_POPUP | WS_CAPTION | DS_CENTER | DS_SYSMODAL | DS_MODALFRAME, 0, 0, 0, 100, 50,
+                           L"Preferences", L"MS Sans Serif", 8);
+    HWND dlg3 = CreateDialogIndirectParamW(nullptr, sys.get(), owner, recordingProc, 0);
+    ASSERT_NE(dlg3, nullptr);
+    const LONG ex = GetWindowLongW(dlg3, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_TRUE(ex & WS_EX_DLGMODALFRAME);
+    RECT wr;
+    GetWindowRect(dlg3, &wr);
+    EXPECT_NEAR((wr.left + wr.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1) << "centred";
+    DestroyWindow(dlg3);
 }
 
 TEST_F(DialogTest, TabMovesAlongTabStopsAndArrowsWithinAGroup)

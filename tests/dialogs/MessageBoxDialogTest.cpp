@@ -324,3 +324,26 @@ TEST_F(MessageBoxDialogTest, ChosenAnswerOrNoOneToAnswerSkipsTheWindow)
     EXPECT_EQ(MessageBoxW(owner, L"x", L"y", 0xF), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
+
+TEST_F(MessageBoxDialogTest, HugeTextKeepsTheBoxAndItsButtonsOnTheScreen)
+{
+    std::wstring text;
+    for (int i = 0; i < 100; ++i) {
+        text += L"line " + std::to_wstring(i) + L"\n";
+    }
+    text += std::wstring(400, L'x');   // one word wider than the screen
+    RECT box{}, ok{};
+    DialogScript script({[&] {
+        HWND b = GetActiveWindow();
+        GetWindowRect(b, &box);
+        GetWindowRect(GetDlgItem(b, IDOK), &ok);
+        clickCentre(GetDlgItem(b, IDOK));
+    }});
+    EXPECT_EQ(MessageBoxW(owner, text.c_str(), L"Log", MB_OK), IDOK);
+    EXPECT_FALSE(script.stuck());
+    EXPECT_GE(box.left, 0);
+    EXPECT_GE(box.top, 0);
+    EXPECT_LE(box.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(box.bottom, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_LE(ok.bottom, box.bottom);
+}

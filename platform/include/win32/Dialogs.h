@@ -14,7 +14,16 @@
 //
 // Dialog units: x is the dialog font's average character width / 4, y its height / 8.
 // Top-level dialogs have no frame of their own (see win32/User.h), so the client area
-// is the template's size.
+// is the template's size. Positions and sizes are converted separately.
+//
+// Controls are created in template order and kept in that order among the dialog's
+// children (GetWindow(GW_CHILD) is the first), which is the tab order; a control
+// counts for Tab and groups by its own WS_VISIBLE / WS_DISABLED styles, so the order
+// is known before the dialog is shown. Templates hold the Win32 styles as they are:
+// a control without WS_VISIBLE stays hidden. DS_MODALFRAME adds WS_EX_DLGMODALFRAME,
+// DS_SYSMODAL makes the dialog topmost, DS_CENTER centres it on the screen; a popup
+// dialog's position is relative to its owner's client area unless DS_ABSALIGN. The
+// dialog answers WM_GETFONT with its font.
 //
 // Threads. A dialog is a window of the thread that creates it; the modal loop runs on
 // that thread. A dialog procedure may call any window function, create dialogs and run
@@ -115,10 +124,11 @@ KXAPI HWND CreateDialogIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW lpTem
 // The same; the dialog procedure sees text messages in UTF-8.
 KXAPI HWND CreateDialogIndirectParamA(HINSTANCE hInstance, LPCDLGTEMPLATEA lpTemplate, HWND hWndParent,
                                       DLGPROC lpDialogFunc, LPARAM dwInitParam);
-// Creates the dialog, disables its owner (the top-level window of hWndParent), shows
-// the dialog whatever the template's WS_VISIBLE, and runs the modal loop (with
-// IsDialogMessage) until EndDialog; then enables the owner, destroys the dialog and
-// returns EndDialog's result. -1 when the dialog could not be made. A WM_QUIT arriving
+// Creates the dialog, disables its owner (the top-level window of hWndParent) before
+// the controls and WM_INITDIALOG, shows the dialog whatever the template's WS_VISIBLE,
+// makes it the foreground window, and runs the modal loop (with IsDialogMessage)
+// until EndDialog; then enables the owner, destroys the dialog and returns EndDialog's
+// result. -1 when the dialog could not be made. A WM_QUIT arriving
 // meanwhile ends the loop and is posted again for the outer loop.
 KXAPI INT_PTR DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDialogTemplate, HWND hWndParent,
                                       DLGPROC lpDialogFunc, LPARAM dwInitParam);
