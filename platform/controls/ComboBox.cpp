@@ -1,16 +1,9 @@
-// The "ComboBox" class as a drop-down list, and its popup list window ("ComboLBox").
-//
-// The list is a top-level popup of the combo box's top-level window that takes the mouse
-// capture while it is shown: a click on an item chooses it, a click anywhere else closes
-// the list. The list window forwards everything to the combo box object, which keeps
-// the items and all state.
-#include <windows.h>
+// The "ComboBox" class: the closed field, the open list, mouse and keys, painting. The
+// CB_* messages are in ComboBoxMessages.cpp.
+#include "controls/ComboBox.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
 
-#include "controls/Control.h"
 #include "controls/ControlLook.h"
 #include "window/WideText.h"
 
@@ -19,56 +12,6 @@ namespace korvex::controls {
 namespace {
 
 constexpr const wchar_t* kListClass = L"ComboLBox";
-
-class Combo : public Control {
-public:
-    using Control::Control;
-    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
-    LRESULT listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam);
-
-private:
-    struct Item {
-        std::wstring text;
-        ULONG_PTR data = 0;
-    };
-
-    int count() const { return static_cast<int>(_items.size()); }
-    bool validIndex(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < count(); }
-    int itemHeight();
-    int fieldHeight() { return itemHeight() + 6; }
-    // Height of the non-client border, and the whole closed control's height.
-    int borderHeight();
-    void fitHeight();
-    int rows();
-    RECT buttonRect();
-    int find(int start, const std::wstring& text, bool exact) const;
-    int insert(int index, const std::wstring& text);
-
-    void drop();
-    void closeUp(bool commit, int index);
-    void userSelect(int index);
-    void moveHot(int index);
-    void ensureHotVisible();
-    bool listHasScrollBar() { return count() > rows(); }
-    RECT listScrollRect(HWND list);
-    int listIndexAt(HWND list, POINT pt);
-    void scrollList(int first);
-
-    void paintField(HDC dc);
-    void paintList(HWND list, HDC dc);
-
-    std::vector<Item> _items;
-    int _sel = -1;
-    bool _dropped = false;
-    int _dropHeight = 0;
-    int _itemHeight = 0;   // 0: from the font
-    int _droppedWidth = 0;
-    HWND _list = nullptr;
-    int _hot = -1;
-    int _top = 0;
-    bool _thumbDrag = false;
-    int _thumbOffset = 0;
-};
 
 Combo* comboOf(HWND combo)
 {
@@ -79,18 +22,8 @@ Combo* comboOf(HWND combo)
     return static_cast<Combo*>(reinterpret_cast<Control*>(GetWindowLongPtrW(combo, 0)));
 }
 
-int compareNoCase(const std::wstring& a, const std::wstring& b)
-{
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const wchar_t x = win::foldCase(a[i]);
-        const wchar_t y = win::foldCase(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
+
+}  // namespace
 
 int Combo::itemHeight()
 {
@@ -134,44 +67,18 @@ RECT Combo::buttonRect()
     return r;
 }
 
-int Combo::find(int start, const std::wstring& text, bool exact) const
+
+HWND Combo::ensureList()
 {
-    const int n = count();
-    if (n == 0) {
-        return CB_ERR;
-    }
-    const int first = (start < -1 || start >= n) ? 0 : start + 1;
-    for (int k = 0; k < n; ++k) {
-        const int i = (first + k) % n;
-        const std::wstring& t = _items[static_cast<size_t>(i)].text;
-        if (exact) {
-            if (win::equalsNoCase(t, text)) {
-                return i;
-            }
-        } else if (t.size() >= text.size() && win::equalsNoCase(t.substr(0, text.size()), text)) {
-            return i;
+    if (_list == nullptr || !IsWindow(_list)) {
+        HWND top = GetAncestor(_hwnd, GA_ROOT);
+        _list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
+                                WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
+        if (_list != nullptr) {
+            SetWindowLongPtrW(_list, 0, reinterpret_cast<LONG_PTR>(_hwnd));
         }
     }
-    return CB_ERR;
-}
-
-int Combo::insert(int index, const std::wstring& text)
-{
-    if (index < 0 || index > count()) {
-        index = count();
-    }
-    _items.insert(_items.begin() + index, Item{text, 0});
-    if (_sel >= index) {
-        ++_sel;
-    }
-    if (_hot >= index) {
-        ++_hot;
-    }
-    invalidate();
-    if (_list != nullptr) {
-        InvalidateRect(_list, nullptr, TRUE);
-    }
-    return index;
+    return _list;
 }
 
 void Combo::ensureHotVisible()
@@ -196,14 +103,8 @@ void Combo::drop()
     if (!IsWindow(_hwnd)) {
         return;
     }
-    if (_list == nullptr || !IsWindow(_list)) {
-        HWND top = GetAncestor(_hwnd, GA_ROOT);
-        _list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
-                                WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
-        if (_list == nullptr) {
-            return;
-        }
-        SetWindowLongPtrW(_list, 0, reinterpret_cast<LONG_PTR>(_hwnd));
+    if (ensureList() == nullptr) {
+        return;
     }
     _hot = _sel;
     _top = 0;
@@ -570,180 +471,10 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         invalidate();
         return TRUE;
     }
-    case CB_ADDSTRING: {
-        const std::wstring t = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-        int index = count();
-        if (style() & CBS_SORT) {
-            index = 0;
-            while (index < count() &&
-                   compareNoCase(_items[static_cast<size_t>(index)].text, t) <= 0) {
-                ++index;
-            }
-        }
-        return insert(index, t);
-    }
-    case CB_INSERTSTRING:
-        return insert(static_cast<int>(wParam), lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
-    case CB_DELETESTRING: {
-        if (!validIndex(wParam)) {
-            return CB_ERR;
-        }
-        const int i = static_cast<int>(wParam);
-        _items.erase(_items.begin() + i);
-        if (_sel == i) {
-            _sel = -1;
-        } else if (_sel > i) {
-            --_sel;
-        }
-        if (_hot >= count()) {
-            _hot = count() - 1;
-        }
-        invalidate();
-        if (_list != nullptr) {
-            InvalidateRect(_list, nullptr, TRUE);
-        }
-        return count();
-    }
-    case CB_RESETCONTENT:
-        _items.clear();
-        _sel = -1;
-        _hot = -1;
-        _top = 0;
-        invalidate();
-        if (_list != nullptr) {
-            InvalidateRect(_list, nullptr, TRUE);
-        }
-        return CB_OKAY;
-    case CB_GETCOUNT:
-        return count();
-    case CB_GETCURSEL:
-        return _sel;
-    case CB_SETCURSEL:
-        if (!validIndex(wParam)) {
-            _sel = -1;
-            invalidate();
-            return CB_ERR;
-        }
-        _sel = static_cast<int>(wParam);
-        invalidate();
-        return _sel;
-    case CB_GETLBTEXT: {
-        if (!validIndex(wParam) || lParam == 0) {
-            return CB_ERR;
-        }
-        const std::wstring& t = _items[wParam].text;
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        t.copy(out, t.size());
-        out[t.size()] = 0;
-        return static_cast<LRESULT>(t.size());
-    }
-    case CB_GETLBTEXTLEN:
-        return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].text.size()) : CB_ERR;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        if (lParam == 0) {
-            return CB_ERR;
-        }
-        return find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-        if (lParam == 0) {
-            return CB_ERR;
-        }
-        const int i = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
-        if (i >= 0) {
-            _sel = i;
-            invalidate();
-        }
-        return i;
-    }
-    case CB_GETITEMDATA:
-        return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].data) : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!validIndex(wParam)) {
-            return CB_ERR;
-        }
-        _items[wParam].data = static_cast<ULONG_PTR>(lParam);
-        return CB_OKAY;
-    case CB_SHOWDROPDOWN:
-        if (wParam) {
-            drop();
-        } else {
-            closeUp(false, -1);
-        }
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return _dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
-        if (lParam == 0) {
-            return CB_ERR;
-        }
-        RECT wr;
-        GetWindowRect(_hwnd, &wr);
-        auto* out = reinterpret_cast<RECT*>(lParam);
-        *out = RECT{wr.left, wr.top, wr.left + std::max<int>(wr.right - wr.left, _droppedWidth),
-                    wr.bottom + rows() * itemHeight() + 2};
-        return TRUE;
-    }
-    case CB_GETITEMHEIGHT:
-        return static_cast<int>(wParam) == -1 ? fieldHeight() : itemHeight();
-    case CB_SETITEMHEIGHT:
-        if (lParam <= 0 || lParam > 255) {
-            return CB_ERR;
-        }
-        if (static_cast<int>(wParam) != -1) {
-            _itemHeight = static_cast<int>(lParam);
-        }
-        fitHeight();
-        invalidate();
-        return CB_OKAY;
-    case CB_GETTOPINDEX:
-        return _top;
-    case CB_SETTOPINDEX:
-        if (!validIndex(wParam)) {
-            return CB_ERR;
-        }
-        scrollList(static_cast<int>(wParam));
-        return CB_OKAY;
-    case CB_GETDROPPEDWIDTH: {
-        RECT wr;
-        GetWindowRect(_hwnd, &wr);
-        return std::max<int>(wr.right - wr.left, _droppedWidth);
-    }
-    case CB_SETDROPPEDWIDTH:
-        _droppedWidth = static_cast<int>(wParam);
-        return _droppedWidth;
-    case CB_LIMITTEXT:
-    case CB_SETEXTENDEDUI:
-        return TRUE;
-    case CB_GETEXTENDEDUI:
-        return FALSE;
-    case CB_GETCOMBOBOXINFO: {
-        auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
-        if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO)) {
-            return FALSE;
-        }
-        const RECT b = buttonRect();
-        RECT item = client();
-        InflateRect(&item, -3, -3);
-        item.right = b.left - 1;
-        info->rcItem = item;
-        info->rcButton = b;
-        info->stateButton = _dropped ? STATE_SYSTEM_PRESSED : 0;
-        info->hwndCombo = _hwnd;
-        info->hwndItem = nullptr;
-        if (_list == nullptr || !IsWindow(_list)) {
-            // The list exists from the first query on, so a caller can find it.
-            HWND top = GetAncestor(_hwnd, GA_ROOT);
-            _list = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kListClass, L"",
-                                    WS_POPUP | WS_CLIPSIBLINGS, 0, 0, 10, 10, top, nullptr, nullptr, nullptr);
-            if (_list != nullptr) {
-                SetWindowLongPtrW(_list, 0, reinterpret_cast<LONG_PTR>(_hwnd));
-            }
-        }
-        info->hwndList = _list;
-        return TRUE;
-    }
     default:
+        if (msg >= CB_GETEDITSEL && msg <= CB_GETCOMBOBOXINFO) {
+            return comboMessage(msg, wParam, lParam);
+        }
         return DefWindowProcW(_hwnd, msg, wParam, lParam);
     }
 }
@@ -802,6 +533,8 @@ void Combo::paintList(HWND list, HDC dc)
     }
 }
 
+namespace {
+
 LRESULT CALLBACK listProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND combo = reinterpret_cast<HWND>(GetWindowLongPtrW(list, 0));
@@ -825,18 +558,3 @@ const bool registered = (registerControlClass(WC_COMBOBOXW, controlProc<Combo>, 
 }  // namespace
 
 }  // namespace korvex::controls
-
-using namespace korvex::controls;
-
-KXAPI BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi)
-{
-    if (pcbi == nullptr || pcbi->cbSize != sizeof(COMBOBOXINFO)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!IsWindow(hwndCombo)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    return SendMessageW(hwndCombo, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(pcbi)) ? TRUE : FALSE;
-}

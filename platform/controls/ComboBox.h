@@ -1,0 +1,73 @@
+// The "ComboBox" class as a drop-down list, and its popup list window ("ComboLBox").
+//
+// The list is a top-level popup of the combo box's top-level window that takes the mouse
+// capture while it is shown: a click on an item chooses it, a click anywhere else closes
+// the list. The list window forwards everything to the combo box object, which keeps
+// the items and all state. The object of one combo box; used on its thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/Control.h"
+
+namespace korvex::controls {
+
+class Combo : public Control {
+public:
+    using Control::Control;
+    LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    LRESULT listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam);
+
+private:
+    // The CB_* messages (ComboBoxMessages.cpp).
+    LRESULT comboMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The list window, made on first use.
+    HWND ensureList();
+
+    struct Item {
+        std::wstring text;
+        ULONG_PTR data = 0;
+    };
+
+    int count() const { return static_cast<int>(_items.size()); }
+    bool validIndex(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < count(); }
+    int itemHeight();
+    int fieldHeight() { return itemHeight() + 6; }
+    // Height of the non-client border, and the whole closed control's height.
+    int borderHeight();
+    void fitHeight();
+    int rows();
+    RECT buttonRect();
+    int find(int start, const std::wstring& text, bool exact) const;
+    int insert(int index, const std::wstring& text);
+
+    void drop();
+    void closeUp(bool commit, int index);
+    void userSelect(int index);
+    void moveHot(int index);
+    void ensureHotVisible();
+    bool listHasScrollBar() { return count() > rows(); }
+    RECT listScrollRect(HWND list);
+    int listIndexAt(HWND list, POINT pt);
+    void scrollList(int first);
+
+    void paintField(HDC dc);
+    void paintList(HWND list, HDC dc);
+
+    std::vector<Item> _items;
+    int _sel = -1;
+    bool _dropped = false;
+    int _dropHeight = 0;
+    int _itemHeight = 0;   // 0: from the font
+    int _droppedWidth = 0;
+    HWND _list = nullptr;
+    int _hot = -1;
+    int _top = 0;
+    bool _thumbDrag = false;
+    int _thumbOffset = 0;
+};
+
+}  // namespace korvex::controls
