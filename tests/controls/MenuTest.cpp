@@ -371,6 +371,37 @@ TEST(MenuBar, SubmenuItemAndMovingAlongTheBar)
     EXPECT_EQ(count(host, WM_INITMENUPOPUP), 2) << "File, then Help";
 }
 
+TEST(MenuBar, PressOnTheBarDragAndReleaseOnAnItem)
+{
+    Host host(360, 240);
+    MenuSet m;
+    ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
+    kxRunUntilIdle(2000);
+    host.clear();
+    // The button stays down from the bar into the open menu; its release chooses.
+    Script script({
+        [&] {
+            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 0)));
+            kxInjectMouseMove(host.hwnd(), p.x, p.y);
+        },
+        [&] {
+            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 1)));
+            kxInjectMouseMove(host.hwnd(), p.x, p.y);
+        },
+        [&] {
+            EXPECT_TRUE(menuCommands(host).empty()) << "passing over items chooses nothing";
+            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 1)));
+            kxInjectMouseButton(host.hwnd(), p.x, p.y, KX_MOUSE_LEFT, FALSE);
+        },
+    });
+    const POINT bar = toClient(host.hwnd(), centre(itemRect(host.hwnd(), m.bar, 0)));
+    kxInjectMouseButton(host.hwnd(), bar.x, bar.y, KX_MOUSE_LEFT, TRUE);
+    runScript(script);
+    EXPECT_TRUE(script.finished());
+    EXPECT_EQ(menuCommands(host), std::vector<WORD>{kSave});
+    EXPECT_TRUE(popupMenus().empty());
+}
+
 TEST(MenuBar, EscapeOrAClickOutsidePostsNothing)
 {
     Host host(360, 240);
