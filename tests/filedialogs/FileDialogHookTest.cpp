@@ -2,6 +2,7 @@
 // keeps the current folder in the title bar and checks the choice, and a hook that
 // turns the open dialog into a folder chooser by taking over its OK button.
 #include <windows.h>
+#include <kx/WindowPresenter.h>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,7 @@ TEST(FileDialogHook, HookTurnsTheOpenDialogIntoAFolderChooser)
         [&] {
             folders.push_back(folderOf(dlg));
             inInner = listed(dlg);
+            kxWriteWindowPng(dlg, outputPath("open-dialog-as-folder-chooser.png").c_str());
             return clickControl(dlg, IDOK);
         },
     });

@@ -2,6 +2,7 @@
 // returns, and the OLE calls around it.
 #include <windows.h>
 #include <kx/TestHooks.h>
+#include <kx/WindowPresenter.h>
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,10 @@ TEST_F(FolderBrowserTest, StartsAtHomeAndReturnsTheFolderChosenInTheList)
                                      inPick = listed(activeFileDialog());
                                      return clickItem(activeFileDialog(), L"second/");
                                  },
-                                 [&] { return clickControl(activeFileDialog(), IDOK); },
+                                 [&] {
+                                     kxWriteWindowPng(activeFileDialog(), outputPath("folder-chooser.png").c_str());
+                                     return clickControl(activeFileDialog(), IDOK);
+                                 },
                              });
     ASSERT_FALSE(o.timedOut);
     ASSERT_TRUE(o.chose);
