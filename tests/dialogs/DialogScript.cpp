@@ -7,20 +7,23 @@
 
 namespace {
 
-// Idle rounds after the last step before the loop counts as stuck. Each round is one
-// posted WM_NULL, so timers and painting of the loop still run in between.
-constexpr int kPatience = 200;
+// How long the loop may go on after the last step before it counts as stuck, and how
+// often the watchdog's timer wakes it meanwhile.
+constexpr DWORD kPatienceMs = 10000;
+constexpr UINT kTickMs = 50;
 
 }  // namespace
 
 DialogScript::DialogScript(std::vector<std::function<void()>> steps) : _steps(std::move(steps))
 {
+    _timer = SetTimer(nullptr, 0, kTickMs, &DialogScript::tick);
     kxSetIdleHook(&DialogScript::hook, this);
 }
 
 DialogScript::~DialogScript()
 {
     kxSetIdleHook(nullptr, nullptr);
+    KillTimer(nullptr, _timer);
 }
 
 void DialogScript::hook(void* self)
@@ -29,13 +32,10 @@ void DialogScript::hook(void* self)
     if (!s->finished()) {
         std::function<void()> step = s->_steps[s->_next++];
         step();
+        s->_lastStepAt = GetTickCount();
         return;
     }
-    if (s->_stuck) {
-        return;
-    }
-    if (++s->_idleAfterLast < kPatience) {
-        PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+    if (s->_stuck || GetTickCount() - s->_lastStepAt < kPatienceMs) {
         return;
     }
     s->_stuck = true;

@@ -25,9 +25,11 @@ public:
 
 private:
     static void hook(void* self);
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {}
     std::vector<std::function<void()>> _steps;
     size_t _next = 0;
-    int _idleAfterLast = 0;
+    UINT_PTR _timer = 0;     // wakes the loop now and then, so that lost input fails
+    DWORD _lastStepAt = 0;   // rather than waits for ever
     bool _stuck = false;
 };
 

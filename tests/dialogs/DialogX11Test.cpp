@@ -131,9 +131,16 @@ TEST(DialogX11, ModalDialogTakesTypedTextAndEnterFromX)
     };
     ::Window xdlg = 0;
     DialogScript script({[&] {
+                             // A click into the edit box first, as a user does.
                              xdlg = peer.findByTitle("Take");
-                             peer.key(xdlg, XK_h);
+                             HWND dlg = GetActiveWindow();
+                             RECT r;
+                             GetWindowRect(GetDlgItem(dlg, 100), &r);
+                             POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                             ScreenToClient(dlg, &c);
+                             peer.click(xdlg, c.x, c.y);
                          },
+                         [&] { peer.key(xdlg, XK_h); },
                          [&] { peer.key(xdlg, XK_i); },
                          [&] { peer.key(xdlg, XK_Return); }});
     kx::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_CENTER, 0, 0, 0, 160, 60, L"Take");
