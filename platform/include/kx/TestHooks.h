@@ -4,8 +4,10 @@
 
 #include "../win32/WinTypes.h"
 
-// The answer that every following message box gives (IDOK, IDYES, ...), as long as it
-// is one of that box's buttons; 0 returns to each box's default button.
+// The answer that every following message box gives at once, without showing a
+// window (IDOK, IDYES, ...; a box without that button gives its default button).
+// 0: boxes are shown again where someone can answer them, and answer with their
+// default button where nobody can (see win32/MessageBox.h).
 KXAPI void kxSetMessageBoxAnswer(int answer);
 // How many message boxes were shown in this process.
 KXAPI int kxGetMessageBoxCount();
