@@ -336,3 +336,129 @@ TEST(DialogControls, InjectedInputReachesTheProcedureOnceWithWin32Parameters)
         EXPECT_GT(coverage(image, a.r, face), a.least) << a.what << " in " << png;
     }
 }
+
+namespace {
+
+// A preferences dialog as the program builds it: a template of labels, drop-down
+// lists and an OK button with its own id; at WM_INITDIALOG two check-box lists made at
+// run time, and the template's controls moved down below them by their screen
+// positions relative to the dialog's window rectangle.
+constexpr int kDown = 140;
+constexpr int kPrefsOk = 1005;
+
+struct Prefs {
+    std::vector<std::pair<int, POINT>> before;   // client positions at WM_INITDIALOG
+    int itemChanges = 0;
+    int closes = 0;
+};
+Prefs* g_prefs = nullptr;
+
+INT_PTR CALLBACK prefsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_INITDIALOG: {
+        for (int i = 0; i < 2; ++i) {
+            HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", 0x50800001, 76, 20 + 120 * i, 288, 100, dlg,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(2200 + i)), nullptr, nullptr);
+            SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0x104, 0x104);
+            wchar_t title[32];
+            wcscpy(title, i == 0 ? L"Input MIDI Devices" : L"Output MIDI Devices");
+            LVCOLUMNW col{};
+            col.mask = 15;
+            col.cx = 288;
+            col.pszText = title;
+            SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+            LVITEMW it{};
+            it.mask = LVIF_TEXT;
+            it.pszText = const_cast<wchar_t*>(L"Zef USB");
+            SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&it));
+        }
+        RECT d;
+        GetWindowRect(dlg, &d);
+        MoveWindow(dlg, d.left, d.top, d.right - d.left, d.bottom - d.top + kDown, TRUE);
+        for (int id : {1013, 1014, 1006, 1001, kPrefsOk}) {
+            HWND c = GetDlgItem(dlg, id);
+            RECT r;
+            GetWindowRect(c, &r);
+            POINT client{r.left, r.top};
+            ScreenToClient(dlg, &client);
+            g_prefs->before.emplace_back(id, client);
+            MoveWindow(c, r.left - d.left, r.top - d.top + kDown, r.right - r.left, r.bottom - r.top, TRUE);
+        }
+        return 1;
+    }
+    case WM_CLOSE:
+        ++g_prefs->closes;
+        EndDialog(dlg, 1);
+        return 1;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kPrefsOk) {
+            EndDialog(dlg, 1);
+        }
+        return 1;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == static_cast<UINT>(LVN_ITEMCHANGED)) {
+            ++g_prefs->itemChanges;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+TEST(DialogControls, PreferencesLayoutMovesTheTemplateBelowListsMadeAtRunTime)
+{
+    Prefs prefs;
+    g_prefs = &prefs;
+    kx::DialogTemplate t(WS_POPUP | WS_CAPTION | DS_CENTER | DS_SYSMODAL, 0, 0, 0, 306, 300, L"Preferences",
+                         L"MS Sans Serif", 8);
+    const DWORD v = WS_VISIBLE;
+    t.control(KX_DLG_STATIC, L"Audio Device", 1014, 53, 119, 44, 8, v | SS_LEFT)
+        .control(KX_DLG_COMBOBOX, L"", 1001, 117, 116, 124, 80, v | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)
+        .control(KX_DLG_BUTTON, L"OK", kPrefsOk, 118, 250, 50, 14, v | BS_PUSHBUTTON | WS_TABSTOP)
+        .control(KX_DLG_STATIC, L"Audio Device API", 1013, 53, 93, 57, 8, v | SS_LEFT)
+        .control(KX_DLG_COMBOBOX, L"", 1006, 118, 90, 123, 67, v | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    std::vector<std::pair<int, POINT>> after;
+    bool stillOpenAfterEnter = false;
+    std::string png;
+    DialogScript script({[&] {
+                             HWND dlg = GetActiveWindow();
+                             for (auto& [id, p] : prefs.before) {
+                                 RECT r;
+                                 GetWindowRect(GetDlgItem(dlg, id), &r);
+                                 POINT c{r.left, r.top};
+                                 ScreenToClient(dlg, &c);
+                                 after.emplace_back(id, c);
+                             }
+                             png = snapshot(dlg, "preferences-dialog");
+                             // The check box of the input list's line.
+                             HWND list = GetDlgItem(dlg, 2200);
+                             RECT row{};
+                             row.left = LVIR_BOUNDS;
+                             SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+                             kxInjectClick(list, row.left + 7, (row.top + row.bottom) / 2);
+                         },
+                         // Enter asks for IDOK, which this dialog does not have: it stays.
+                         [&] { kxInjectKey(VK_RETURN, TRUE, L'\r'); },
+                         [&] {
+                             stillOpenAfterEnter = IsWindowVisible(GetActiveWindow());
+                             PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0);
+                         }});
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), nullptr, prefsProc, 0), 1);
+    EXPECT_FALSE(script.stuck());
+    g_prefs = nullptr;
+    dropQuit();
+    // Without a frame the window rectangle is the client area, so each control moved
+    // exactly 140 pixels down.
+    ASSERT_EQ(after.size(), prefs.before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].second.x, prefs.before[i].second.x) << after[i].first;
+        EXPECT_EQ(after[i].second.y, prefs.before[i].second.y + kDown) << after[i].first;
+    }
+    EXPECT_EQ(prefs.itemChanges, 1);
+    EXPECT_TRUE(stillOpenAfterEnter);
+    EXPECT_EQ(prefs.closes, 1);
+    EXPECT_FALSE(png.empty());
+}
