@@ -135,6 +135,9 @@ void layOut(HWND dlg, Box& box)
         DrawTextW(dc, messageBoxButtonText(id), -1, &b, DT_CALCRECT | DT_SINGLELINE);
         widths.push_back(std::max<int>(buttonW, b.right + px(8)));
     }
+    // The caption should fit in the title bar the desktop draws.
+    RECT title{0, 0, 0, 0};
+    DrawTextW(dc, box.caption.c_str(), -1, &title, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(dlg, dc);
 
@@ -150,7 +153,9 @@ void layOut(HWND dlg, Box& box)
         rowW += w;
     }
     rowW += gap * static_cast<int>(widths.size() - 1);
-    const int clientW = std::max<int>(textX + text.right + margin, rowW + 2 * margin);
+    const int clientW = std::min<int>(
+        std::max<int>({textX + text.right + margin, rowW + 2 * margin, title.right + 2 * margin + px(40)}),
+        GetSystemMetrics(SM_CXSCREEN));
     const int buttonsY = margin + textH + py(10);
     const int clientH = buttonsY + buttonH + margin;
 
