@@ -5,6 +5,7 @@
 //
 // Run: recording_benchmark [--benchmark_...]; files go to $KX_BENCH_TMP or /tmp.
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,22 @@
 
 using namespace korvex;
 using Clock = std::chrono::steady_clock;
+
+// Buffer allocations made while a block is being recorded, counted on that thread only:
+// a request that finds the pool empty gets its buffer from posix_memalign.
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+namespace {
+thread_local bool tCounting = false;
+thread_local uint64_t tAllocations = 0;
+}  // namespace
+
+extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
+{
+    if (tCounting)
+        ++tAllocations;
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : ENOMEM;
+}
 
 namespace {
 
@@ -98,7 +115,29 @@ struct StreamedRun {
     double blockMax;
     double blockP99;
     double blockP50;
+    // Blocks that allocated, and the worst block among them and among the others.
+    uint64_t allocatingBlocks;
+    double blockMaxAllocating;
+    double blockMaxOthers;
+    // Minor page faults taken inside blocks; blocks in which the thread lost the processor
+    // (a context switch); the worst block that did none of the three.
+    uint64_t pageFaults;
+    uint64_t preemptedBlocks;
+    double blockMaxPreempted;
+    double blockMaxClean;
 };
+
+struct ThreadCounts {
+    long faults;
+    long switches;
+};
+
+ThreadCounts threadCounts()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_minflt, usage.ru_nvcsw + usage.ru_nivcsw};
+}
 
 // paceEveryBlocks > 0: after that many blocks the block thread pauses 3 ms (not
 // measured), as real time leaves the streamer time to write each request before the
@@ -115,12 +154,34 @@ StreamedRun writeStreamed(const Source& source, const std::string& path, int bit
     recorder.openFile(path, 0, 0, bits);
     recorder.startRecording();
     uint32_t at = 0;
+    StreamedRun run{};
     for (uint64_t b = 0; b < kBlocks; ++b) {
         float* inputs[2] = {const_cast<float*>(source.left.data()) + at,
                             const_cast<float*>(source.right.data()) + at};
+        const ThreadCounts before = threadCounts();
+        tAllocations = 0;
+        tCounting = true;
         const auto t0 = Clock::now();
         recorder.process(inputs, nullptr, kBlock, false);
-        blockTimes[b] = static_cast<float>(seconds(Clock::now() - t0));
+        const double taken = seconds(Clock::now() - t0);
+        tCounting = false;
+        const ThreadCounts after = threadCounts();
+        const long faults = after.faults - before.faults;
+        const long switches = after.switches - before.switches;
+        blockTimes[b] = static_cast<float>(taken);
+        run.pageFaults += static_cast<uint64_t>(faults);
+        if (switches > 0) {
+            ++run.preemptedBlocks;
+            run.blockMaxPreempted = std::max(run.blockMaxPreempted, taken);
+        }
+        if (tAllocations > 0) {
+            ++run.allocatingBlocks;
+            run.blockMaxAllocating = std::max(run.blockMaxAllocating, taken);
+        } else {
+            run.blockMaxOthers = std::max(run.blockMaxOthers, taken);
+            if (faults == 0 && switches == 0)
+                run.blockMaxClean = std::max(run.blockMaxClean, taken);
+        }
         at = (at + kBlock) % kSourceFrames;
         if (paceEveryBlocks > 0 && (b + 1) % paceEveryBlocks == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
@@ -130,7 +191,6 @@ StreamedRun writeStreamed(const Source& source, const std::string& path, int bit
     int done = 0;
     Streamer::getInstance()->die(&done);
     Streamer::forgetInstance();
-    StreamedRun run{};
     run.total = seconds(Clock::now() - begin);
 
     const double sum = std::accumulate(blockTimes.begin(), blockTimes.end(), 0.0);
@@ -142,6 +202,41 @@ StreamedRun writeStreamed(const Source& source, const std::string& path, int bit
     run.blockMax = *std::max_element(blockTimes.begin(), blockTimes.end());
     return run;
 }
+
+// What the worst blocks had in common, over every run of a benchmark.
+struct BlockCauses {
+    uint64_t allocatingBlocks = 0;
+    uint64_t pageFaults = 0;
+    uint64_t preemptedBlocks = 0;
+    double maxPreempted = 0.0;
+    double maxAllocating = 0.0;
+    double maxOthers = 0.0;
+    double maxClean = 0.0;
+    int runs = 0;
+
+    void add(const StreamedRun& run)
+    {
+        allocatingBlocks += run.allocatingBlocks;
+        pageFaults += run.pageFaults;
+        preemptedBlocks += run.preemptedBlocks;
+        maxPreempted = std::max(maxPreempted, run.blockMaxPreempted);
+        maxAllocating = std::max(maxAllocating, run.blockMaxAllocating);
+        maxOthers = std::max(maxOthers, run.blockMaxOthers);
+        maxClean = std::max(maxClean, run.blockMaxClean);
+        ++runs;
+    }
+    void report(benchmark::State& state) const
+    {
+        const double perRun = runs > 0 ? 1.0 / runs : 0.0;
+        state.counters["allocating_blocks"] = static_cast<double>(allocatingBlocks) * perRun;
+        state.counters["block_us_max_allocating"] = 1e6 * maxAllocating;
+        state.counters["block_us_max_others"] = 1e6 * maxOthers;
+        state.counters["block_us_max_clean"] = 1e6 * maxClean;
+        state.counters["page_faults"] = static_cast<double>(pageFaults) * perRun;
+        state.counters["preempted_blocks"] = static_cast<double>(preemptedBlocks) * perRun;
+        state.counters["block_us_max_preempted"] = 1e6 * maxPreempted;
+    }
+};
 
 void BM_RecordTenMinutes(benchmark::State& state)
 {
@@ -158,6 +253,7 @@ void BM_RecordTenMinutes(benchmark::State& state)
     const std::string streamed = scratchFolder() + "/kx-bench-streamed.wav";
     double limit = 0.0, limitBlocks = 0.0, total = 0.0, mean = 0.0, p50 = 0.0, p99 = 0.0, worst = 0.0;
     int runs = 0;
+    BlockCauses causes;
     for (auto _ : state) {
         limit += writeDirect(source, direct, format, kSourceFrames);
         limitBlocks += writeDirect(source, direct, format, kBlock);
@@ -168,6 +264,7 @@ void BM_RecordTenMinutes(benchmark::State& state)
         p50 += run.blockP50;
         p99 += run.blockP99;
         worst = std::max(worst, run.blockMax);
+        causes.add(run);
         ++runs;
     }
     std::filesystem::remove(direct);
@@ -182,6 +279,7 @@ void BM_RecordTenMinutes(benchmark::State& state)
     state.counters["block_us_p50"] = 1e6 * p50 / runs;
     state.counters["block_us_p99"] = 1e6 * p99 / runs;
     state.counters["block_us_max"] = 1e6 * worst;
+    causes.report(state);
     state.counters["frames"] = static_cast<double>(kBlocks * kBlock);
 }
 
@@ -199,6 +297,7 @@ void BM_BlockShareInRealTimeOrder(benchmark::State& state)
     const std::string streamed = scratchFolder() + "/kx-bench-paced.wav";
     double mean = 0.0, p50 = 0.0, p99 = 0.0, worst = 0.0;
     int runs = 0;
+    BlockCauses causes;
     for (auto _ : state) {
         const StreamedRun run = writeStreamed(source, streamed, 16, blockTimes, kSourceFrames / kBlock);
         state.SetIterationTime(run.blockMean * kBlocks);
@@ -206,6 +305,7 @@ void BM_BlockShareInRealTimeOrder(benchmark::State& state)
         p50 += run.blockP50;
         p99 += run.blockP99;
         worst = std::max(worst, run.blockMax);
+        causes.add(run);
         ++runs;
     }
     std::filesystem::remove(streamed);
@@ -213,6 +313,7 @@ void BM_BlockShareInRealTimeOrder(benchmark::State& state)
     state.counters["block_us_p50"] = 1e6 * p50 / runs;
     state.counters["block_us_p99"] = 1e6 * p99 / runs;
     state.counters["block_us_max"] = 1e6 * worst;
+    causes.report(state);
 }
 
 BENCHMARK(BM_BlockShareInRealTimeOrder)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -14,6 +14,8 @@ namespace korvex {
 namespace {
 
 constexpr int kRequestSeconds = 2;
+// Spare requests a new file puts in the pool (it takes those already there first).
+constexpr int kSparesAtCreation = 2;
 
 }  // namespace
 
@@ -33,15 +35,24 @@ StreamedAudioFileWrite::StreamedAudioFileWrite(const std::string& path, int cont
       _samplesInRequest(0),
       _failed(false)
 {
+    // The first request, and spares in the pool before the first block arrives, each
+    // buffer touched here so that its pages exist: the audio thread's hand-overs then find
+    // buffers instead of allocating, and it takes no page fault while filling them. The
+    // streamer gives each written request back long before the next is due; the spares
+    // cover a disk that stalls for up to that many requests' worth of audio. A longer stall
+    // still makes the audio thread allocate rather than lose a block.
     _current = IORequest::getWriteRequest(this, _requestCapacity);
-    // One spare in the pool before the first block arrives: the audio thread's first
-    // hand-over then finds a buffer instead of allocating one, and from then on the
-    // streamer gives each written request back before the next one is due.
-    if (IORequest* spare = IORequest::getWriteRequest(this, _requestCapacity)) {
-        std::memset(spare->getData(), 0, static_cast<size_t>(_requestCapacity) * sizeof(float));
-        if (!IORequest::release(spare))
-            delete spare;
+    if (_current != nullptr)
+        std::memset(_current->getData(), 0, static_cast<size_t>(_requestCapacity) * sizeof(float));
+    IORequest* spares[kSparesAtCreation] = {};
+    for (IORequest*& spare : spares) {
+        spare = IORequest::getWriteRequest(this, _requestCapacity);
+        if (spare != nullptr)
+            std::memset(spare->getData(), 0, static_cast<size_t>(_requestCapacity) * sizeof(float));
     }
+    for (IORequest* spare : spares)
+        if (spare != nullptr && !IORequest::release(spare))
+            delete spare;
     if (append)
         _library->sf_seek(_handle, _info.frames, SEEK_SET);
 }

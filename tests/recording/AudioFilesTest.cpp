@@ -19,6 +19,21 @@
 using namespace korvex;
 using namespace recording_test;
 
+// Aligned allocations (request buffers) made on a thread while it counts them.
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+namespace {
+thread_local bool tCountAllocations = false;
+thread_local int tAllocations = 0;
+}  // namespace
+
+extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
+{
+    if (tCountAllocations)
+        ++tAllocations;
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : ENOMEM;
+}
+
 namespace {
 
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new RecordingEnvironment);
@@ -223,6 +238,42 @@ TEST(StreamedAudioFileWrite, FullRequestIsHandedOverWhenTheNextBlockWouldNotFit)
     ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 188 * 512; }));
     const ReadBack back = readBack(path);
     EXPECT_EQ(counterBreak(counterValues(back)), "");
+}
+
+// A new file brings its first request and two spares, so the block thread's hand-overs
+// allocate nothing while the disk is up to two requests behind; one more hand-over then
+// allocates rather than lose a block.
+TEST(StreamedAudioFileWrite, HandOversFindBuffersWhileTheDiskLagsTwoRequests)
+{
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/lagging.wav";
+    IORequest::clearPools();
+    StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
+    std::vector<float> block(1024);
+    uint64_t frame = 0;
+    // Blocks up to and including the one that makes the given hand-over.
+    auto writeThrough = [&](int handOver) {
+        const uint64_t blocks = static_cast<uint64_t>(handOver) * 187 + 1;
+        tAllocations = 0;
+        while (frame < blocks * 512) {
+            for (size_t i = 0; i < 512; ++i)
+                counterFrame(frame++, block[2 * i], block[2 * i + 1]);
+            tCountAllocations = true;
+            file->write(block.data(), block.size(), false);
+            tCountAllocations = false;
+        }
+        return tAllocations;
+    };
+    // The streamer waits for the file while this thread holds it: nothing is written
+    // and no request comes back to the pool.
+    ASSERT_TRUE(file->getMutex().lock());
+    EXPECT_EQ(writeThrough(2), 0) << "two hand-overs find spares";
+    EXPECT_GT(writeThrough(3), 0) << "the third finds the pool empty";
+    file->getMutex().unlock();
+
+    Streamer::getInstance()->closeFile(file, false);
+    ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == static_cast<int64_t>(frame); }));
+    EXPECT_EQ(counterBreak(counterValues(readBack(path))), "");
 }
 
 TEST(StreamedAudioFileWrite, BlocksWithoutARequestAreDroppedSafely)
