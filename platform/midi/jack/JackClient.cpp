@@ -3,6 +3,7 @@
 #include "../LibraryMessages.h"
 #include "../MidiBackend.h"
 
+#include <thread>
 
 namespace korvex::midi {
 
@@ -13,6 +14,14 @@ jack_client_t* openJackClient(const char* role)
     jack_status_t status;
     QuietLibraryMessages quiet;
     return jack_client_open(name.c_str(), JackNoStartServer, &status);
+}
+
+void waitForCycles(const std::atomic<uint32_t>& cycles, std::chrono::milliseconds limit)
+{
+    const uint32_t seen = cycles.load(std::memory_order_acquire);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (cycles.load(std::memory_order_acquire) - seen < 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::string jackPortDisplayName(jack_port_t* port)

@@ -4,6 +4,8 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 namespace korvex::midi {
@@ -11,6 +13,12 @@ namespace korvex::midi {
 // A client named kOwnClientPrefix + role (JACK makes the name unique), or null when no
 // server answers. Never starts a server. Ordinary threads only.
 jack_client_t* openJackClient(const char* role);
+
+// Waits until the counter of a client's process callbacks has advanced by two, or the
+// limit has passed. A connection made with jack_connect carries data from the first cycle
+// that begins after the call; after two callbacks of our own client one such cycle has
+// run. Ordinary threads only.
+void waitForCycles(const std::atomic<uint32_t>& cycles, std::chrono::milliseconds limit);
 
 // What a port shows as its name: its full name, or for a hardware port its first
 // alias, which carries the device's name.

@@ -8,6 +8,12 @@
 
 namespace korvex::midi {
 
+namespace {
+
+constexpr auto kConnectLimit = std::chrono::milliseconds(1000);
+
+}  // namespace
+
 MMRESULT JackMidiInput::open(const std::string& source, MidiInputFeed& feed,
                              std::unique_ptr<MidiInputConnection>& connection)
 {
@@ -23,6 +29,8 @@ MMRESULT JackMidiInput::open(const std::string& source, MidiInputFeed& feed,
     int r = jack_connect(input->_client, source.c_str(), jack_port_name(input->_port));
     if (r != 0 && r != EEXIST)
         return jack_port_by_name(input->_client, source.c_str()) ? MMSYSERR_ERROR : MMSYSERR_NODRIVER;
+    // Until the connection is in effect, what the source sends is lost.
+    waitForCycles(input->_cycles, kConnectLimit);
     connection = std::move(input);
     return MMSYSERR_NOERROR;
 }
@@ -36,6 +44,7 @@ JackMidiInput::~JackMidiInput()
 int JackMidiInput::process(jack_nframes_t nframes, void* arg)
 {
     auto* self = static_cast<JackMidiInput*>(arg);
+    self->_cycles.fetch_add(1, std::memory_order_release);
     void* buffer = jack_port_get_buffer(self->_port, nframes);
     uint32_t count = jack_midi_get_event_count(buffer);
     if (count == 0) return 0;

@@ -1,12 +1,14 @@
 // One open JACK MIDI input: a client with one input port connected from the source.
 // Its process callback (JACK's real-time thread) hands every event to the feed with
-// the event's time stamp.
+// the event's time stamp. open() returns once the connection carries data.
 #pragma once
 
 #include "../MidiBackend.h"
 #include "JackCycleClock.h"
 
 #include <jack/jack.h>
+
+#include <atomic>
 
 namespace korvex::midi {
 
@@ -25,6 +27,7 @@ private:
     jack_client_t* _client = nullptr;
     jack_port_t* _port = nullptr;
     JackCycleClock _clock;
+    std::atomic<uint32_t> _cycles{0};  // process callbacks run
 };
 
 }  // namespace korvex::midi

@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kRingBytes = 256 * 1024;
 constexpr auto kDrainLimit = std::chrono::milliseconds(500);
+constexpr auto kConnectLimit = std::chrono::milliseconds(1000);
 
 }  // namespace
 
@@ -34,6 +35,8 @@ MMRESULT JackMidiOutput::open(const std::string& destination, std::unique_ptr<Mi
     int r = jack_connect(output->_client, jack_port_name(output->_port), destination.c_str());
     if (r != 0 && r != EEXIST)
         return jack_port_by_name(output->_client, destination.c_str()) ? MMSYSERR_ERROR : MMSYSERR_NODRIVER;
+    // Until the connection is in effect, what we send is lost.
+    waitForCycles(output->_cycles, kConnectLimit);
     connection = std::move(output);
     return MMSYSERR_NOERROR;
 }

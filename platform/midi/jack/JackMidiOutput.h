@@ -2,6 +2,7 @@
 // destination. send() (any one thread at a time, real-time ones included) queues
 // messages in a lock-free ring; the process callback writes them into the port's
 // buffer, each as one event, splitting only a message larger than one event can be.
+// open() returns once the connection carries data.
 #pragma once
 
 #include "../ByteRing.h"
