@@ -20,8 +20,9 @@ namespace {
 constexpr PaSampleFormat kSampleFormat = paFloat32 | paNonInterleaved;
 // The time the first callback of a started stream may take.
 constexpr uint32_t kFirstCallbackTimeoutMs = 5000;
-// Inputs a duplex stream opens; the graph does not process input, so more would only
-// cost the host's work.
+// Inputs a duplex stream opens. The graph does not process input, so more would only
+// cost the host's work; and ALSA's plugin devices list up to 128 channels, which a
+// stream can't always open or capture in time.
 constexpr uint32_t kMaxStreamInputs = 2;
 // Buffer sizes tried on the Linux host APIs, each a power of two.
 constexpr int32_t kSmallestTestedBufferSize = 32;

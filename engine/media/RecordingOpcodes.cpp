@@ -9,11 +9,12 @@ namespace korvex {
 
 namespace {
 
-// The graph exists only between initialise and shutdown; the library is asked only then,
-// so that no audio-file singleton is made outside that span.
-bool libraryLoaded()
+// Initialise loads the library and makes the graph, and shutdown forgets both: without a
+// graph the library is not loaded. The library is asked only while the graph exists, so
+// that no audio-file singleton is made outside that span.
+bool libraryLoaded(GraphManager* graph)
 {
-    return Sndfile::getInstance()->isLoaded();
+    return graph != nullptr && Sndfile::getInstance()->isLoaded();
 }
 
 // a1: UTF-8 path; a3: container; a4: bits; a5: extensible flag.
@@ -23,9 +24,7 @@ int32_t setFile(EngineManager& engine, const OpcodeCall& call)
     if (path == nullptr)
         return KE_RESULT_FAILED;
     GraphManager* graph = engine.getGraph();
-    if (graph == nullptr)
-        return KE_RESULT_FAILED;
-    if (!libraryLoaded())
+    if (!libraryLoaded(graph))
         return KE_RESULT_NO_AUDIOFILE_LIBRARY;
     const bool open = graph->setRecordingFile(path, static_cast<int32_t>(call.a3),
                                               static_cast<int32_t>(call.a5),
@@ -36,9 +35,7 @@ int32_t setFile(EngineManager& engine, const OpcodeCall& call)
 int32_t start(EngineManager& engine, const OpcodeCall&)
 {
     GraphManager* graph = engine.getGraph();
-    if (graph == nullptr)
-        return KE_RESULT_FAILED;
-    if (!libraryLoaded())
+    if (!libraryLoaded(graph))
         return KE_RESULT_NO_AUDIOFILE_LIBRARY;
     return graph->startRecording() ? KE_RESULT_DONE : KE_RESULT_FAILED;
 }
@@ -46,9 +43,7 @@ int32_t start(EngineManager& engine, const OpcodeCall&)
 int32_t stop(EngineManager& engine, const OpcodeCall&)
 {
     GraphManager* graph = engine.getGraph();
-    if (graph == nullptr)
-        return KE_RESULT_FAILED;
-    if (!libraryLoaded())
+    if (!libraryLoaded(graph))
         return KE_RESULT_NO_AUDIOFILE_LIBRARY;
     return graph->stopRecording() ? KE_RESULT_DONE : KE_RESULT_FAILED;
 }

@@ -100,6 +100,25 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
     EXPECT_EQ(EngineSession::op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 }
 
+// Initialise loads the library: before it (and after shutdown) recording answers 11
+// although the library is beside the program; a missing path is still examined first.
+TEST(EngineRecording, BeforeInitialiseTheLibraryIsNotLoaded)
+{
+    const std::string folder = freshFolder();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before initialise" : "after shutdown");
+        const std::string path = folder + "/early" + std::to_string(round) + ".wav";
+        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_FILE_SET, 0, 0, 16, 0), KE_RESULT_FAILED);
+        EXPECT_EQ(EngineSession::setFile(path, 0, 16, 0), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+        EXPECT_EQ(fileSize(path), -1);
+        EngineSession session;
+        ASSERT_EQ(session.result, KE_RESULT_DONE);
+        EXPECT_EQ(EngineSession::setFile(path, 0, 16, 0), KE_RESULT_DONE) << "loaded by initialise";
+    }
+}
+
 TEST(EngineRecording, RefusalsAnswerOne)
 {
     EngineSession session;
