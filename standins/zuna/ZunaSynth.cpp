@@ -36,6 +36,9 @@ void ZunaSynth::reset()
 void ZunaSynth::configure(const ParameterSet& params, float sampleRate)
 {
     _params = VoiceParams::derive(params, sampleRate);
+    for (int value = 0; value < 128; ++value) {
+        _loudness[value] = std::pow(value / 127.0f, _params.curve);
+    }
     _voiceMode = static_cast<int>(params[Preset::VoiceMode]);
     for (Channel& channel : _channels) {
         refreshControl(channel);
@@ -54,13 +57,13 @@ void ZunaSynth::refreshControl(Channel& channel)
 {
     channel.control.breathControlled = channel.breathSeen;
     channel.control.breathLoudness =
-        channel.breath == 0 ? 0.0f : std::pow(channel.breath / 127.0f, _params.curve);
+        channel.breath == 0 ? 0.0f : _loudness[channel.breath];
     channel.control.bendSemitones = channel.bend * (1.0f / 8192.0f) * _params.bendRange;
 }
 
 float ZunaSynth::velocityLoudness(int velocity) const
 {
-    return std::pow(velocity / 127.0f, _params.curve);
+    return _loudness[velocity];
 }
 
 bool ZunaSynth::isLegato(const Channel& channel) const
@@ -73,30 +76,40 @@ void ZunaSynth::render(const KSE_EVENT_BLOCK* block, float* left, float* right, 
 {
     std::memset(left, 0, frames * sizeof(float));
     std::memset(right, 0, frames * sizeof(float));
+    // Each voice renders up to an event's frame only when the event concerns it: a voice
+    // hears only its own channel (and a note on may take any voice), so the output is
+    // that of splitting every voice at every event, with far fewer, longer stretches.
+    uint32_t rendered[kVoices] = {};
     uint32_t position = 0;
     const uint32_t count = block == nullptr ? 0 : std::min(block->count, KSE_MAX_EVENTS);
     const uint32_t lastFrame = frames == 0 ? 0 : frames - 1;
     for (uint32_t i = 0; i < count; ++i) {
         const KSE_MIDI_EVENT& event = block->events[i];
-        const uint32_t at = std::max(position, std::min(event.frameOffset, lastFrame));
-        if (at > position) {
-            renderVoices(left + position, right + position, at - position);
-            position = at;
+        position = std::max(position, std::min(event.frameOffset, lastFrame));
+        const int status = event.status;
+        if (status < 0x80 || status >= 0xF0) {
+            continue;  // running data or system messages: nothing for the instrument
+        }
+        const bool noteOn = (status & 0xF0) == 0x90 && (event.data2 & 0x7F) > 0;
+        for (int v = 0; v < kVoices; ++v) {
+            if (noteOn || _voices[v].channel() == (status & 0x0F)) {
+                renderVoice(v, left, right, rendered[v], position);
+            }
         }
         handleEvent(event);
     }
-    if (position < frames) {
-        renderVoices(left + position, right + position, frames - position);
+    for (int v = 0; v < kVoices; ++v) {
+        renderVoice(v, left, right, rendered[v], frames);
     }
 }
 
-void ZunaSynth::renderVoices(float* left, float* right, uint32_t frames)
+void ZunaSynth::renderVoice(int index, float* left, float* right, uint32_t& from, uint32_t to)
 {
-    for (ZunaVoice& voice : _voices) {
-        if (voice.isActive()) {
-            voice.render(left, right, frames, _params, _channels[voice.channel()].control);
-        }
+    ZunaVoice& voice = _voices[index];
+    if (to > from && voice.isActive()) {
+        voice.render(left + from, right + from, to - from, _params, _channels[voice.channel()].control);
     }
+    from = std::max(from, to);
 }
 
 void ZunaSynth::handleEvent(const KSE_MIDI_EVENT& event)

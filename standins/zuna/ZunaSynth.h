@@ -59,11 +59,13 @@ private:
     ZunaVoice* newestHeldVoice(int channel);
     ZunaVoice& allocateVoice();
     float velocityLoudness(int velocity) const;
-    void renderVoices(float* left, float* right, uint32_t frames);
+    // Renders voice index from frame from up to frame to of the block; from moves on.
+    void renderVoice(int index, float* left, float* right, uint32_t& from, uint32_t to);
 
     ZunaVoice _voices[kVoices];
     Channel _channels[kChannels]{};
     VoiceParams _params{};
+    float _loudness[128]{};  // breath or velocity value to loudness, by the curve
     int _voiceMode = 0;
     uint32_t _clock = 0;  // counts note starts: voice ages and noise seeds
 };

@@ -2,34 +2,80 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "ZunaMath.h"
 
 namespace korvex {
 namespace Zuna {
 
 namespace {
 
-// Pitch, cutoff and glide are recomputed every this many frames (and at every event).
+// Pitch, cutoff and glide are recomputed every this many frames (and whenever the pitch
+// asked for changes).
 constexpr uint32_t kControlPeriod = 16;
 // A full-scale loudness step takes this long, so breath arriving in coarse steps
 // does not click.
 constexpr float kLevelSlewSeconds = 0.004f;
 constexpr float kVoiceGain = 0.35f;
 constexpr float kFilterDamping = 1.2f;  // 1/Q of the low-pass
+// The filter is set anew when its cutoff has moved by more than this part (about three
+// cents, far below what a low-pass this gentle lets one hear).
+constexpr float kCutoffTolerance = 0.002f;
 constexpr float kPi = 3.14159265358979f;
 
-// Polynomial band-limited step: the correction around a unit discontinuity at phase 0.
-inline float blep(float t, float dt, float invDt)
+// Four frames at a time, in the compiler's vector types (SSE on x86-64): element-wise
+// operations only, so the results are those of the same scalar code.
+typedef float F4 __attribute__((vector_size(16)));
+typedef int32_t I4 __attribute__((vector_size(16)));
+
+typedef uint32_t U4 __attribute__((vector_size(16)));
+constexpr F4 kRamp = {0.0f, 1.0f, 2.0f, 3.0f};
+
+// The breath noise's linear congruential generator, n' = 1664525 n + 1013904223, and
+// its steps of one to four frames (lane k of the first pair goes k + 1 steps).
+constexpr uint32_t kNoiseMul = 1664525u;
+constexpr uint32_t kNoiseAdd = 1013904223u;
+constexpr uint32_t kNoiseMul2 = kNoiseMul * kNoiseMul;
+constexpr uint32_t kNoiseMul3 = kNoiseMul2 * kNoiseMul;
+constexpr U4 kNoiseMul1 = {kNoiseMul, kNoiseMul2, kNoiseMul3, kNoiseMul3 * kNoiseMul};
+constexpr U4 kNoiseAdd1 = {kNoiseAdd, kNoiseAdd * (kNoiseMul + 1u),
+                           kNoiseAdd * (kNoiseMul2 + kNoiseMul + 1u),
+                           kNoiseAdd * (kNoiseMul3 + kNoiseMul2 + kNoiseMul + 1u)};
+constexpr U4 kNoiseMul4 = {kNoiseMul1[3], kNoiseMul1[3], kNoiseMul1[3], kNoiseMul1[3]};
+constexpr U4 kNoiseAdd4 = {kNoiseAdd1[3], kNoiseAdd1[3], kNoiseAdd1[3], kNoiseAdd1[3]};
+
+inline F4 splat(float v) { return F4{v, v, v, v}; }
+inline U4 splat(uint32_t v) { return U4{v, v, v, v}; }
+inline F4 load(const float* p)
 {
-    if (t < dt) {
-        const float x = t * invDt;
-        return x + x - x * x - 1.0f;
-    }
-    if (t > 1.0f - dt) {
-        const float x = (t - 1.0f) * invDt;
-        return x * x + x + x + 1.0f;
-    }
-    return 0.0f;
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
+inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+inline F4 minOf(F4 a, F4 b) { return a < b ? a : b; }
+inline F4 maxOf(F4 a, F4 b) { return a > b ? a : b; }
+
+// Polynomial band-limited step: the correction around a unit discontinuity at phase 0.
+// dt is at most 0.45, so at most one side applies.
+inline F4 blep(F4 t, F4 dt, F4 invDt)
+{
+    const F4 x = t * invDt;
+    const F4 before = t < dt ? x + x - x * x - 1.0f : splat(0.0f);
+    const F4 w = (t - 1.0f) * invDt;
+    const F4 after = t > 1.0f - dt ? w * w + w + w + 1.0f : splat(0.0f);
+    return before + after;
+}
+
+// Loudness k frames on: step by step toward the target, then exactly the target.
+inline F4 levelAt(float level0, float target, float step, F4 k)
+{
+    return minOf(maxOf(splat(target), level0 - k * step), level0 + k * step);
+}
+
+// Gate k frames on: rising to 1 (held) or falling by the release step.
+inline F4 gateAt(float gate0, float step, F4 k) { return minOf(splat(1.0f), gate0 + k * step); }
 
 }  // namespace
 
@@ -43,6 +89,8 @@ VoiceParams VoiceParams::derive(const ParameterSet& p, float sampleRate)
     v.releaseStep = 1.0f / (p[ReleaseMs] * 0.001f * sampleRate);
     v.levelStep = 1.0f / (kLevelSlewSeconds * sampleRate);
     v.glideFrames = p[GlideMs] * 0.001f * sampleRate;
+    v.glideRate = v.glideFrames > 0.0f ? 1.4426950408889634f / v.glideFrames : 0.0f;
+    v.glidePerPeriod = 1.0f - fastExp2(-static_cast<float>(kControlPeriod) * v.glideRate);
     v.bendRange = p[BendRange];
     v.gain = kVoiceGain * p[MasterGain];
     v.waveMix = p[WaveMix];
@@ -73,6 +121,10 @@ void ZunaVoice::start(int channel, int note, float velocityLoudness, uint32_t ag
     _pitch = static_cast<float>(note);
     _targetPitch = _pitch;
     _velocityLoudness = velocityLoudness;
+    _controlLeft = 0;
+    _sinceUpdate = 0;
+    _semitonesSounding = -1000.0f;  // the first update sets the oscillator and the filter
+    _cutoff = -1.0f;
 
     const float side = std::clamp((note - 60) / 36.0f, -1.0f, 1.0f);
     const float pan = 0.5f + 0.5f * params.spread * side;
@@ -89,88 +141,244 @@ void ZunaVoice::glideTo(int note, float velocityLoudness, uint32_t age)
     _velocityLoudness = velocityLoudness;
 }
 
+void ZunaVoice::advanceGlide(uint32_t frames, const VoiceParams& p)
+{
+    if (_pitch == _targetPitch || frames == 0) {
+        return;
+    }
+    if (p.glideFrames <= 0.0f) {
+        _pitch = _targetPitch;
+        return;
+    }
+    const float a = frames == kControlPeriod
+                        ? p.glidePerPeriod
+                        : 1.0f - fastExp2(-static_cast<float>(frames) * p.glideRate);
+    _pitch += (_targetPitch - _pitch) * a;
+    if (std::fabs(_targetPitch - _pitch) < 1e-3f) {
+        _pitch = _targetPitch;
+    }
+}
+
+void ZunaVoice::updateControl(const VoiceParams& p, float semitonesAsked, float bend, float level)
+{
+    advanceGlide(_sinceUpdate, p);
+    _sinceUpdate = 0;
+    _semitonesAsked = semitonesAsked;
+    _controlLeft = kControlPeriod;
+
+    const float semitones = _pitch + bend;
+    const bool newPitch = semitones != _semitonesSounding;
+    if (newPitch) {
+        _semitonesSounding = semitones;
+        _frequency = 440.0f * fastExp2((semitones - 69.0f) * (1.0f / 12.0f));
+        _dt = std::min(_frequency * p.invSampleRate, 0.45f);
+        _invDt = 1.0f / _dt;
+    } else if (level == _levelFiltered) {
+        return;  // the filter stays as it is
+    }
+    _levelFiltered = level;
+
+    // The tone opens with loudness: from about the fundamental when soft to a
+    // couple of dozen harmonics at full breath.
+    const float harmonics = 1.0f + p.brightness * 24.0f * level;
+    const float cutoff = std::clamp(_frequency * harmonics, 30.0f, 0.45f * p.sampleRate);
+    if (std::fabs(cutoff - _cutoff) <= kCutoffTolerance * _cutoff) {
+        return;  // no change to hear: the filter stays as it is
+    }
+    _cutoff = cutoff;
+    // g = tan(pi fc / fs) = num / den; the integrators' gains a1 = 1 / (1 + g (g + k)),
+    // a2 = g a1, a3 = g a2 over the one common denominator.
+    const WarpFraction w = filterWarp(kPi * cutoff * p.invSampleRate);
+    const float q = 1.0f / (w.den * w.den + w.num * (w.num + kFilterDamping * w.den));
+    const float a1 = w.den * w.den * q;
+    const float a2 = w.num * w.den * q;
+    const float a3 = w.num * w.num * q;
+    const float c11 = 2.0f * a1 - 1.0f;
+    const float c12 = 2.0f * a2;
+    const float c22 = 1.0f - 2.0f * a3;
+    const float c23 = 2.0f * a3;
+    _c11 = c11;
+    _c12 = c12;
+    _c22 = c22;
+    _c23 = c23;
+    // Two frames in one step: the square of the state matrix and the first input's way
+    // through it.
+    _m11 = c11 * c11 - c12 * c12;
+    _m21 = c12 * (c11 + c22);
+    _m22 = c22 * c22 - c12 * c12;
+    _e1 = c12 * (c11 - c23);
+    _e2 = c12 * c12 + c22 * c23;
+}
+
+void ZunaVoice::idle(uint32_t frames, const VoiceParams& p)
+{
+    const float n = static_cast<float>(frames);
+    if (_held) {
+        _gate = std::min(1.0f, _gate + n * p.attackStep);
+    } else {
+        _gate -= n * p.releaseStep;
+        if (_gate <= 0.0f) {
+            _gate = 0.0f;
+            _active = false;
+        }
+    }
+    advanceGlide(_sinceUpdate + frames, p);
+    _sinceUpdate = 0;
+    _lowState1 = 0.0f;
+    _lowState2 = 0.0f;
+    _controlLeft = 0;
+}
+
 void ZunaVoice::render(float* left, float* right, uint32_t frames, const VoiceParams& p,
                        const ChannelControl& control)
 {
     const float target = control.breathControlled ? control.breathLoudness : _velocityLoudness;
+    if (_level == 0.0f && target == 0.0f) {
+        idle(frames, p);
+        return;
+    }
+    const float semitonesAsked = _targetPitch + control.bendSemitones;
+    if (semitonesAsked != _semitonesAsked) {
+        _controlLeft = 0;  // a new pitch sounds from this frame on
+    }
+
+    const float waveMix = p.waveMix;
     const float pulseWidth = p.pulseWidth;
-    const float pulseOffset = 2.0f * pulseWidth - 1.0f;  // the pulse's mean, removed
+    const float pulseStart = 1.0f - pulseWidth;
+    // The oscillators' mix, written out: saw and pulse share the step at phase 0.
+    const float sawPart = 1.0f - waveMix;
+    const float stepAtZero = 2.0f * waveMix - 1.0f;
+    const float sawSlope = 2.0f * sawPart;
+    const float low = -2.0f * waveMix * pulseWidth - sawPart;  // pulse low, its mean removed
+    const float high = low + 2.0f * waveMix;
+    const float noiseGain = p.noise * (1.0f / 2147483648.0f);
+    // The filter's output is the mean of two successive states: the half is in the gain.
+    const float gainLeft = 0.5f * p.gain * _panLeft;
+    const float gainRight = 0.5f * p.gain * _panRight;
+    const float levelStep = p.levelStep;
+
+    // Each stretch of the control grid in three passes: the oscillators and the noise
+    // (each frame's phase counted from the stretch's start, so four frames go at once),
+    // the filter (the one recursive part, kept short), then gate, loudness and panning
+    // into the outputs (four frames at once again).
+    float osc[kControlPeriod];
+    float filtered[kControlPeriod];
+    uint32_t noiseAt[kControlPeriod];
+    static_assert(kControlPeriod % 4 == 0, "the oscillators run four frames at a time");
     uint32_t done = 0;
-    while (done < frames && _active) {
-        const uint32_t count = std::min(frames - done, kControlPeriod);
-
-        if (_pitch != _targetPitch) {
-            if (p.glideFrames <= 0.0f) {
-                _pitch = _targetPitch;
-            } else {
-                const float a = 1.0f - std::exp(-static_cast<float>(count) / p.glideFrames);
-                _pitch += (_targetPitch - _pitch) * a;
-                if (std::fabs(_targetPitch - _pitch) < 1e-3f) {
-                    _pitch = _targetPitch;
-                }
-            }
+    while (done < frames) {
+        if (_controlLeft == 0) {
+            updateControl(p, semitonesAsked, control.bendSemitones, _level);
         }
-        const float semitones = _pitch + control.bendSemitones;
-        const float frequency = 440.0f * std::exp2((semitones - 69.0f) * (1.0f / 12.0f));
-        const float dt = std::min(frequency * p.invSampleRate, 0.45f);
-        const float invDt = 1.0f / dt;
+        uint32_t count = std::min(frames - done, _controlLeft);
+        const float gate0 = _gate;
+        bool ends = false;
+        if (!_held) {
+            // The release ends on the first frame whose gate would reach zero.
+            uint32_t sounding = 0;
+            while (sounding < count && gate0 - static_cast<float>(sounding + 1) * p.releaseStep > 0.0f) {
+                ++sounding;
+            }
+            ends = sounding < count;
+            count = sounding;
+        }
 
-        // The tone opens with loudness: from about the fundamental when soft to a
-        // couple of dozen harmonics at full breath.
-        const float harmonics = 1.0f + p.brightness * 24.0f * _level;
-        const float cutoff = std::clamp(frequency * harmonics, 30.0f, 0.45f * p.sampleRate);
-        const float g = std::tan(kPi * cutoff * p.invSampleRate);
-        const float a1 = 1.0f / (1.0f + g * (g + kFilterDamping));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
+        const float dt = _dt;
+        const float invDt = _invDt;
+        const float phase0 = _phase;
+        const F4 vdt = splat(dt);
+        const F4 vinvDt = splat(invDt);
+        // Breath noise: the same generator four frames at a time, each lane four steps on.
+        U4 noise = splat(_noise) * kNoiseMul1 + kNoiseAdd1;
+        for (uint32_t j = 0; j < count; j += 4) {
+            if (j > 0) {
+                noise = noise * kNoiseMul4 + kNoiseAdd4;
+            }
+            std::memcpy(noiseAt + j, &noise, sizeof noise);
+            F4 t = splat(phase0) + (kRamp + static_cast<float>(j)) * vdt;
+            t -= __builtin_convertvector(__builtin_convertvector(t, I4), F4);  // t >= 0: the fraction
+            F4 t2 = t + pulseStart;
+            t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
+            const F4 flat = t < pulseWidth ? splat(high) : splat(low);
+            const F4 value = sawSlope * t + flat + stepAtZero * blep(t, vdt, vinvDt) -
+                             waveMix * blep(t2, vdt, vinvDt) +
+                             noiseGain * __builtin_convertvector(reinterpret_cast<I4>(noise), F4);
+            store(osc + j, value);
+        }
+        if (count > 0) {
+            _noise = noiseAt[count - 1];
+        }
+        {
+            const float end = phase0 + static_cast<float>(count) * dt;
+            _phase = end - static_cast<float>(static_cast<int32_t>(end));
+        }
 
+        // Two-pole state-variable low-pass (trapezoidal integrators). One frame:
+        //     s1' = c11 s1 - c12 s2 + c12 x     s2' = c12 s1 + c22 s2 + c23 x
+        // with the output the mean of s2 and s2' (the half is in the gain). The loop takes
+        // two frames a step, straight from s to s'' by the squared matrix, which halves
+        // the chain of dependent operations per frame; s2' comes off that chain.
+        const float c11 = _c11, c12 = _c12, c22 = _c22, c23 = _c23;
+        const float m11 = _m11, m21 = _m21, m22 = _m22, e1 = _e1, e2 = _e2;
+        float s1 = _lowState1;
+        float s2 = _lowState2;
+        uint32_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            const float x0 = osc[i];
+            const float x1 = osc[i + 1];
+            const float mid2 = c12 * s1 + c22 * s2 + c23 * x0;
+            const float in1 = e1 * x0 + c12 * x1;
+            const float in2 = e2 * x0 + c23 * x1;
+            const float n1 = (m11 * s1 - m21 * s2) + in1;
+            const float n2 = (m21 * s1 + m22 * s2) + in2;
+            filtered[i] = s2 + mid2;
+            filtered[i + 1] = mid2 + n2;
+            s1 = n1;
+            s2 = n2;
+        }
+        if (i < count) {
+            const float x = osc[i];
+            const float n1 = c11 * s1 + c12 * (x - s2);
+            const float n2 = c22 * s2 + (c12 * s1 + c23 * x);
+            filtered[i] = s2 + n2;
+            s1 = n1;
+            s2 = n2;
+        }
+        _lowState1 = s1;
+        _lowState2 = s2;
+
+        // Gate and loudness ramp by fixed steps and stop at their ends.
+        const float level0 = _level;
+        const float gateStep = _held ? p.attackStep : -p.releaseStep;
         float* l = left + done;
         float* r = right + done;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (_level < target) {
-                _level = std::min(target, _level + p.levelStep);
-            } else if (_level > target) {
-                _level = std::max(target, _level - p.levelStep);
-            }
-            if (_held) {
-                _gate = std::min(1.0f, _gate + p.attackStep);
-            } else {
-                _gate -= p.releaseStep;
-                if (_gate <= 0.0f) {
-                    _gate = 0.0f;
-                    _active = false;
-                    break;
-                }
-            }
-
-            const float t = _phase;
-            const float saw = 2.0f * t - 1.0f - blep(t, dt, invDt);
-            float t2 = t + 1.0f - pulseWidth;
-            if (t2 >= 1.0f) {
-                t2 -= 1.0f;
-            }
-            const float pulse = (t < pulseWidth ? 1.0f : -1.0f) + blep(t, dt, invDt) -
-                                blep(t2, dt, invDt) - pulseOffset;
-            _phase += dt;
-            if (_phase >= 1.0f) {
-                _phase -= 1.0f;
-            }
-            _noise = _noise * 1664525u + 1013904223u;
-            const float white = static_cast<float>(static_cast<int32_t>(_noise)) * (1.0f / 2147483648.0f);
-            const float x = saw + p.waveMix * (pulse - saw) + p.noise * white;
-
-            // Two-pole state-variable low-pass (trapezoidal integrators).
-            const float v3 = x - _lowState2;
-            const float v1 = a1 * _lowState1 + a2 * v3;
-            const float v2 = _lowState2 + a2 * _lowState1 + a3 * v3;
-            _lowState1 = 2.0f * v1 - _lowState1;
-            _lowState2 = 2.0f * v2 - _lowState2;
-
-            const float y = v2 * _gate * _level * p.gain;
-            l[i] += y * _panLeft;
-            r[i] += y * _panRight;
+        for (i = 0; i + 4 <= count; i += 4) {
+            const F4 k = kRamp + static_cast<float>(i + 1);
+            const F4 amp = gateAt(gate0, gateStep, k) * levelAt(level0, target, levelStep, k);
+            const F4 y = load(filtered + i) * amp;
+            store(l + i, load(l + i) + y * gainLeft);
+            store(r + i, load(r + i) + y * gainRight);
         }
+        for (; i < count; ++i) {
+            const F4 k = splat(static_cast<float>(i + 1));
+            const float amp = (gateAt(gate0, gateStep, k) * levelAt(level0, target, levelStep, k))[0];
+            const float y = filtered[i] * amp;
+            l[i] += y * gainLeft;
+            r[i] += y * gainRight;
+        }
+        if (count > 0) {
+            const F4 k = splat(static_cast<float>(count));
+            _level = levelAt(level0, target, levelStep, k)[0];
+            _gate = gateAt(gate0, gateStep, k)[0];
+        }
+        _controlLeft -= count;
+        _sinceUpdate += count;
         done += count;
+        if (ends) {
+            _gate = 0.0f;
+            _active = false;
+            break;
+        }
     }
 }
 

@@ -3,6 +3,14 @@
 // whose cutoff opens with loudness, a loudness that follows breath (or the note's
 // velocity while the channel has no breath), an attack/release gate and legato glide.
 //
+// Pitch, glide and the filter's coefficients are control-rate quantities, updated on a
+// grid of a few frames and at once when the pitch asked for changes, so a pitch bend or a
+// legato step still takes effect at its exact frame. The cutoff follows the loudness,
+// which itself moves by small steps, so the filter changes smoothly from one stretch of
+// the grid to the next. A voice whose loudness is
+// and stays at zero (a held note without breath) costs almost nothing: it only runs its
+// gate, and its filter comes back from rest.
+//
 // Audio thread only. No allocation, no lock, no system call.
 #pragma once
 
@@ -21,6 +29,8 @@ struct VoiceParams {
     float releaseStep;    // gate fall per frame
     float levelStep;      // largest loudness change per frame (smooths breath steps)
     float glideFrames;    // time constant of the legato glide, 0 = jump
+    float glideRate;      // log2(e) / glideFrames: the glide's decay per frame, in octaves
+    float glidePerPeriod; // part of the way the glide goes in one stretch of the control grid
     float bendRange;      // semitones at full pitch bend
     float gain;
     float waveMix;
@@ -66,6 +76,13 @@ public:
                 const ChannelControl& control);
 
 private:
+    // Takes the pitch asked for, moves the glide on by the frames rendered since the last
+    // update and sets the oscillator's step and the filter's coefficient targets.
+    void updateControl(const VoiceParams& params, float semitonesAsked, float bend, float level);
+    void advanceGlide(uint32_t frames, const VoiceParams& params);
+    // The voice while its loudness is zero: the gate moves on, nothing sounds.
+    void idle(uint32_t frames, const VoiceParams& params);
+
     bool _active = false;
     bool _held = false;
     int _channel = 0;
@@ -82,6 +99,21 @@ private:
     float _panLeft = 0.0f;
     float _panRight = 0.0f;
     uint32_t _noise = 1;
+
+    // Control-rate state.
+    uint32_t _controlLeft = 0;     // frames until the next update on the grid; 0 = now
+    uint32_t _sinceUpdate = 0;     // frames rendered since the last update
+    float _semitonesAsked = 0.0f;  // target pitch plus bend at the last update
+    float _semitonesSounding = 0.0f;  // pitch plus bend the oscillator is set to
+    float _frequency = 0.0f;
+    float _dt = 0.0f;                 // oscillator phase step per frame
+    float _invDt = 0.0f;
+    float _levelFiltered = 0.0f;      // the loudness the filter's cutoff is set for
+    float _cutoff = 0.0f;             // the cutoff the filter is set to
+    // Filter coefficients: each state's next value from both last ones and the input.
+    float _c11 = 0.0f, _c12 = 0.0f, _c22 = 0.0f, _c23 = 0.0f;
+    // The same for two frames at once (see render).
+    float _m11 = 0.0f, _m21 = 0.0f, _m22 = 0.0f, _e1 = 0.0f, _e2 = 0.0f;
 };
 
 }  // namespace Zuna
