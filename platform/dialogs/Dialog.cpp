@@ -262,9 +262,6 @@ Made createDialog(HINSTANCE instance, const DLGTEMPLATE* tpl, HWND parent, DLGPR
             SetLastError(ERROR_INVALID_PARAMETER);
             return made;
         }
-        // Controls keep the template's order in the z-order (each below the ones
-        // before), which is the tab order.
-        SetWindowPos(c, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
         SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
     }
     if (!IsWindow(dlg)) {

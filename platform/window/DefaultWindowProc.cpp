@@ -343,9 +343,12 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
         if (wp == nullptr) {
             return 0;
         }
+        // What counts is the client area: a new frame (a menu bar set, a border
+        // changed) moves and sizes it with SWP_NOMOVE | SWP_NOSIZE given, and a plain
+        // move or a same-size frame change leaves it be.
         RECT c;
         GetClientRect(hwnd, &c);
-        if (!(wp->flags & SWP_NOMOVE) && !(wp->flags & kNoClientMove)) {
+        if (!(wp->flags & kNoClientMove)) {
             POINT origin{0, 0};
             ClientToScreen(hwnd, &origin);
             HWND parent = GetAncestor(hwnd, GA_PARENT);
@@ -354,7 +357,7 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
             }
             SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
         }
-        if (!(wp->flags & SWP_NOSIZE) && !(wp->flags & kNoClientSize)) {
+        if (!(wp->flags & kNoClientSize)) {
             const WPARAM kind = IsIconic(hwnd) ? SIZE_MINIMIZED : IsZoomed(hwnd) ? SIZE_MAXIMIZED : SIZE_RESTORED;
             SendMessageW(hwnd, WM_SIZE, kind, MAKELPARAM(c.right, c.bottom));
         }

@@ -2,6 +2,7 @@
 // activation by click, double clicks, mouse-leave tracking and the key state.
 #include "window/InputRouter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "window/MessageLoop.h"
@@ -101,6 +102,24 @@ Window* hitWindow(Window* top, POINT pt)
     }
 }
 
+// Where the search goes on when w answers HTTRANSPARENT: the window beneath it at the
+// point, that is the deepest window under a lower sibling, or else the parent.
+Window* hitBeneath(Window* w, POINT pt)
+{
+    Window* parent = w->parent;
+    const auto& siblings = parent->children;
+    auto it = std::find(siblings.begin(), siblings.end(), w);
+    if (it != siblings.end()) {
+        for (++it; it != siblings.end(); ++it) {
+            Window* s = *it;
+            if (s->alive() && (s->style & WS_VISIBLE) && !(s->style & WS_DISABLED) && inside(s, pt)) {
+                return hitWindow(s, pt);
+            }
+        }
+    }
+    return parent;
+}
+
 void pushCooked(ThreadQueue& q, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD time, POINT pt,
                 DWORD ch = 0)
 {
@@ -166,7 +185,7 @@ void cookMouse(Lock& lock, ThreadQueue& q, const RawInput& in)
                 candidate->parent->special) {
                 break;
             }
-            candidate = WindowRef(candidate->parent);
+            candidate = WindowRef(hitBeneath(candidate.get(), pt));
         }
         if (hit == HTTRANSPARENT || hit == HTNOWHERE) {
             return;

@@ -283,20 +283,19 @@ void WindowTree::unlinkFromParent(Window* w)
     w->parent = nullptr;
 }
 
-void WindowTree::linkToParent(Window* w, Window* parent, Window* insertAfter)
+void WindowTree::linkToParent(Window* w, Window* parent, bool atBottom)
 {
     w->parent = parent;
     auto& v = parent->children;
-    if (insertAfter == nullptr) {
-        v.insert(v.begin(), w);
-        return;
-    }
-    if (insertAfter == reinterpret_cast<Window*>(1)) {   // bottom
+    if (atBottom) {
         v.push_back(w);
         return;
     }
-    auto it = std::find(v.begin(), v.end(), insertAfter);
-    v.insert(it == v.end() ? v.end() : it + 1, w);
+    auto it = v.begin();
+    if (parent->special && !(w->exStyle & WS_EX_TOPMOST)) {
+        it = std::find_if(v.begin(), v.end(), [](Window* s) { return !(s->exStyle & WS_EX_TOPMOST); });
+    }
+    v.insert(it, w);
 }
 
 namespace {

@@ -135,7 +135,9 @@ public:
     // Children of a window in z-order (topmost first), as references.
     static std::vector<WindowRef> childrenOf(Window* w);
     static void unlinkFromParent(Window* w);
-    static void linkToParent(Window* w, Window* parent, Window* insertAfter /* null: top */);
+    // Links w into parent's children at the bottom of the z-order, or at the top of its
+    // kind: among top-level windows a non-topmost window goes below the topmost ones.
+    static void linkToParent(Window* w, Window* parent, bool atBottom);
 
     // Every live window of a thread, tree order (parents before children).
     static std::vector<Window*> windowsOfThread(DWORD tid);

@@ -269,7 +269,10 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
         setLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    WindowTree::linkToParent(w, parent, nullptr);
+    // A new child goes below its siblings, so that the order of creation is the order
+    // from the top (what GW_CHILD/GW_HWNDNEXT walk and a dialog tabs through); a new
+    // top-level window goes on top of its kind.
+    WindowTree::linkToParent(w, parent, !topLevel);
     WindowRef keep(w);
     if (topLevel && !messageOnly) {
         w->surface = gdi::Surface::create(std::max(1, width), std::max(1, height), false);

@@ -556,7 +556,7 @@ KXAPI HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         w->surface.reset();
     }
     WindowTree::unlinkFromParent(w);
-    WindowTree::linkToParent(w, parent, nullptr);
+    WindowTree::linkToParent(w, parent, false);
     if (nowNative && !wasNative) {
         w->surface = gdi::Surface::create(std::max(1, w->width()), std::max(1, w->height()), false);
         presenter().createNative(w);

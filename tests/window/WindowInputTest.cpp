@@ -18,8 +18,9 @@ protected:
         plainClass = testClass(L"KxInputPlain", loggingProc, 0, nullptr, LoadCursorW(nullptr, IDC_HAND));
         top = CreateWindowExW(0, dblClass, L"top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
                               nullptr, nullptr, nullptr);
-        a = child(dblClass, 50, 50, 100, 50);
+        // Made first, the hidden window lies over a.
         hiddenOverA = CreateWindowExW(0, dblClass, L"h", WS_CHILD, 60, 60, 40, 20, top, nullptr, nullptr, nullptr);
+        a = child(dblClass, 50, 50, 100, 50);
         disabled = child(plainClass, 200, 20, 60, 40);
         EnableWindow(disabled, FALSE);
         plain = child(plainClass, 200, 120, 60, 40);
@@ -122,6 +123,52 @@ TEST_F(InputTest, HitTestingSkipsHiddenAndDisabledWindows)
     EXPECT_EQ(WindowFromPoint(POINT{100 + 210, 100 + 30}), top);
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{210, 30}, CWP_ALL), disabled);
     EXPECT_EQ(ChildWindowFromPointEx(top, POINT{210, 30}, CWP_SKIPDISABLED), top);
+}
+
+namespace {
+
+// Lets the mouse through to what lies beneath, as a group box does.
+LRESULT CALLBACK transparentProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    MessageLog::get().add(h, m, w, l);
+    if (m == WM_NCHITTEST) {
+        return HTTRANSPARENT;
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+}  // namespace
+
+TEST_F(InputTest, ClicksGoToTheTopSiblingOrBeneathATransparentOne)
+{
+    HWND upper = child(plainClass, 10, 110, 60, 40);   // made first: on top
+    HWND lower = child(plainClass, 40, 130, 60, 40);
+    HWND frame = child(testClass(L"KxInputTransparent", transparentProc), 110, 105, 80, 90);
+    HWND inside = child(plainClass, 120, 120, 50, 30);   // below the frame that surrounds it
+    kxRunUntilIdle(2000);
+    MessageLog::get().clear();
+    const std::vector<UINT> click = {WM_LBUTTONDOWN, WM_LBUTTONUP};
+    struct Case {
+        int x, y;
+        HWND expected;
+        const char* what;
+    } cases[] = {
+        {55, 140, upper, "the overlap belongs to the sibling on top"},
+        {90, 160, lower, "the lower sibling where it shows"},
+        {130, 130, inside, "through the transparent frame to the sibling beneath"},
+        {115, 185, top, "through the frame with nothing beneath: the parent"},
+    };
+    for (const Case& c : cases) {
+        MessageLog::get().clear();
+        kxInjectClick(top, c.x, c.y);
+        kxRunUntilIdle(2000);
+        EXPECT_EQ(buttons(c.expected), click) << c.what;
+        for (HWND other : {upper, lower, frame, inside, top}) {
+            if (other != c.expected) {
+                EXPECT_TRUE(buttons(other).empty()) << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(InputTest, CaptureTakesTheMouseWhereverItIs)

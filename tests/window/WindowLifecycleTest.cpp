@@ -4,11 +4,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MessageLog.h"
+#include "kx/DialogTemplate.h"
 
 namespace {
 
@@ -275,8 +278,8 @@ TEST_F(LifecycleTest, ParentOwnerAndSiblingRelations)
     EXPECT_EQ(GetParent(top), nullptr);
     EXPECT_EQ(GetParent(popup), top) << "a popup's parent is its owner";
     EXPECT_EQ(GetWindow(popup, GW_OWNER), top);
-    EXPECT_EQ(GetWindow(top, GW_CHILD), b) << "the newest child is on top";
-    EXPECT_EQ(GetWindow(b, GW_HWNDNEXT), a);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), a) << "a new child goes below its siblings";
+    EXPECT_EQ(GetWindow(a, GW_HWNDNEXT), b);
     EXPECT_TRUE(IsChild(top, a));
     EXPECT_FALSE(IsChild(a, top));
     EXPECT_EQ(GetDlgItem(top, 12), b);
@@ -284,6 +287,136 @@ TEST_F(LifecycleTest, ParentOwnerAndSiblingRelations)
     EXPECT_EQ(GetWindowThreadProcessId(a, nullptr), GetCurrentThreadId());
     DestroyWindow(top);
     EXPECT_FALSE(IsWindow(popup));
+}
+
+namespace {
+
+std::vector<HWND> stackOf(HWND first)
+{
+    std::vector<HWND> out;
+    for (HWND h = first; h != nullptr; h = GetWindow(h, GW_HWNDNEXT)) {
+        out.push_back(h);
+    }
+    return out;
+}
+
+int stackIndex(const std::vector<HWND>& stack, HWND h)
+{
+    auto it = std::find(stack.begin(), stack.end(), h);
+    return it == stack.end() ? -1 : static_cast<int>(it - stack.begin());
+}
+
+INT_PTR CALLBACK quietDialog(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(LifecycleTest, NewChildrenStackBelowTheirSiblingsAndTopLevelWindowsOnTopOfTheirKind)
+{
+    HWND top = createTop(cls);
+    HWND a = createChild(cls, top);
+    HWND b = createChild(cls, top);
+    HWND c = createChild(cls, top);
+    EXPECT_EQ(stackOf(GetWindow(top, GW_CHILD)), (std::vector<HWND>{a, b, c})) << "creation order from the top";
+    EXPECT_EQ(GetWindow(a, GW_HWNDLAST), c);
+    SetWindowPos(c, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND d = createChild(cls, top);
+    EXPECT_EQ(stackOf(GetWindow(top, GW_CHILD)), (std::vector<HWND>{c, a, b, d}));
+
+    // Top-level windows: a new one goes over the others but stays below the topmost
+    // ones; a new owned window so lands above its owner.
+    HWND topmost = CreateWindowExW(WS_EX_TOPMOST, cls, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                   nullptr);
+    HWND newer = createTop(cls);
+    HWND owned = createTop(cls, WS_POPUP, newer);
+    const std::vector<HWND> desk = stackOf(GetTopWindow(nullptr));
+    const int iTopmost = stackIndex(desk, topmost);
+    const int iOwned = stackIndex(desk, owned);
+    const int iNewer = stackIndex(desk, newer);
+    const int iOlder = stackIndex(desk, top);
+    ASSERT_TRUE(iTopmost >= 0 && iOwned >= 0 && iNewer >= 0 && iOlder >= 0);
+    EXPECT_LT(iTopmost, iOwned);
+    EXPECT_LT(iOwned, iNewer);
+    EXPECT_LT(iNewer, iOlder);
+    DestroyWindow(owned);
+    DestroyWindow(newer);
+    DestroyWindow(topmost);
+    DestroyWindow(top);
+}
+
+TEST_F(LifecycleTest, SizeAndMoveFollowTheClientAreaNotTheWindowRectangle)
+{
+    HWND w = CreateWindowExW(0, cls, L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    HMENU bar = CreateMenu();
+    AppendMenuW(bar, MF_STRING, 1, L"&File");
+    RECT full;
+    GetClientRect(w, &full);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool size;   // one WM_SIZE with the client size after the change
+        bool move;   // one WM_MOVE with the client origin after the change
+    } cases[] = {
+        {"a menu bar set", [&] { SetMenu(w, bar); }, true, true},
+        {"a plain move", [&] { SetWindowPos(w, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, false, true},
+        {"a frame change that changes nothing",
+         [&] { SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED); },
+         false, false},
+        {"the menu bar taken away", [&] { SetMenu(w, nullptr); }, true, true},
+    };
+    for (const Case& c : cases) {
+        MessageLog::get().clear();
+        c.act();
+        const auto sizes = MessageLog::get().only(WM_SIZE);
+        const auto moves = MessageLog::get().only(WM_MOVE);
+        ASSERT_EQ(sizes.size(), c.size ? 1u : 0u) << c.what;
+        ASSERT_EQ(moves.size(), c.move ? 1u : 0u) << c.what;
+        if (c.size) {
+            RECT r;
+            GetClientRect(w, &r);
+            EXPECT_EQ(GET_X_LPARAM(sizes[0].lParam), r.right) << c.what;
+            EXPECT_EQ(GET_Y_LPARAM(sizes[0].lParam), r.bottom) << c.what;
+        }
+        if (c.move) {
+            POINT o{0, 0};
+            ClientToScreen(w, &o);
+            EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), o.x) << c.what;
+            EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), o.y) << c.what;
+        }
+    }
+    // The bar took its room from the client area and gave it back.
+    RECT now;
+    GetClientRect(w, &now);
+    EXPECT_EQ(now.bottom, full.bottom);
+    DestroyWindow(w);
+    DestroyMenu(bar);
+}
+
+TEST_F(LifecycleTest, DialogTabOrderIsTemplateOrderThenControlsMadeLater)
+{
+    kx::DialogTemplate t(WS_POPUP | WS_CAPTION, 0, 0, 0, 120, 60, L"order");
+    const DWORD tab = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    t.control(KX_DLG_BUTTON, L"one", 201, 5, 5, 40, 14, tab)
+        .control(KX_DLG_BUTTON, L"two", 202, 50, 5, 40, 14, tab)
+        .control(KX_DLG_BUTTON, L"three", 203, 5, 25, 40, 14, tab);
+    HWND dlg = CreateDialogIndirectParamW(nullptr, t.get(), nullptr, quietDialog, 0);
+    ASSERT_NE(dlg, nullptr);
+    HWND one = GetDlgItem(dlg, 201);
+    HWND two = GetDlgItem(dlg, 202);
+    HWND three = GetDlgItem(dlg, 203);
+    EXPECT_EQ(stackOf(GetWindow(dlg, GW_CHILD)), (std::vector<HWND>{one, two, three}));
+    HWND later = CreateWindowExW(0, L"BUTTON", L"later", WS_CHILD | tab, 50, 25, 40, 14, dlg,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(204)), nullptr, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, one, FALSE), two);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, three, FALSE), later) << "made after the template: last";
+    EXPECT_EQ(GetNextDlgTabItem(dlg, later, FALSE), one) << "and the order wraps";
+    EXPECT_EQ(GetNextDlgTabItem(dlg, one, TRUE), later);
+    DestroyWindow(dlg);
 }
 
 namespace {

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "MessageLog.h"
 #include "kx/WindowPresenter.h"
 #include "kx/WindowTestAPI.h"
@@ -35,6 +39,31 @@ LRESULT CALLBACK fillingProc(HWND h, UINT m, WPARAM w, LPARAM l)
     }
     if (m == WM_ERASEBKGND) {
         return gEraseAnswer;   // 1: "erased" (the painter fills everything anyway)
+    }
+    return DefWindowProcW(h, m, w, l);
+}
+
+// Paints its client area in the colour given as its creation parameter.
+LRESULT CALLBACK colourProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    MessageLog::get().add(h, m, w, l);
+    if (m == WM_NCCREATE) {
+        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(l);
+        SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        RECT r;
+        GetClientRect(h, &r);
+        HBRUSH b = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(h, GWLP_USERDATA)));
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    if (m == WM_ERASEBKGND) {
+        return 1;
     }
     return DefWindowProcW(h, m, w, l);
 }
@@ -209,6 +238,7 @@ TEST_F(PaintTest, WindowContextsAreClippedToTheWindow)
     // A sibling above with WS_CLIPSIBLINGS below it: the lower one's context leaves
     // the upper one alone.
     HWND upper = CreateWindowExW(0, painter, L"", WS_CHILD | WS_VISIBLE, 40, 30, 30, 20, top, nullptr, nullptr, nullptr);
+    SetWindowPos(upper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     kxRunUntilIdle(2000);
     SetWindowLongW(kid, GWL_STYLE, GetWindowLongW(kid, GWL_STYLE) | WS_CLIPSIBLINGS);
     dc = GetDC(kid);
@@ -219,6 +249,29 @@ TEST_F(PaintTest, WindowContextsAreClippedToTheWindow)
     EXPECT_EQ(at(top, 25, 25), RGB(4, 5, 6));
     EXPECT_EQ(at(top, 45, 35), RGB(255, 0, 0)) << "clipped by the sibling above";
     DestroyWindow(upper);
+}
+
+TEST_F(PaintTest, OverlappingSiblingsPaintBottomFirstSoTheTopOneShows)
+{
+    const wchar_t* coloured = testClass(L"KxColourClass", colourProc);
+    auto make = [&](int x, int y, COLORREF c) {
+        return CreateWindowExW(0, coloured, L"", WS_CHILD | WS_VISIBLE, x, y, 50, 40, top, nullptr, nullptr,
+                               reinterpret_cast<void*>(static_cast<uintptr_t>(c)));
+    };
+    HWND first = make(100, 60, RGB(0, 0, 255));
+    HWND second = make(120, 80, RGB(0, 255, 0));
+    kxRunUntilIdle(2000);
+    EXPECT_EQ(at(top, 130, 90), RGB(0, 0, 255)) << "the first made is on top";
+    EXPECT_EQ(at(top, 160, 110), RGB(0, 255, 0));
+    const std::vector<HWND> order = paintOrder();
+    auto pos = [&](HWND h) { return std::find(order.begin(), order.end(), h) - order.begin(); };
+    ASSERT_LT(pos(first), static_cast<long>(order.size()));
+    EXPECT_LT(pos(second), pos(first)) << "the lower sibling is painted first";
+
+    SetWindowPos(second, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    kxRunUntilIdle(2000);
+    EXPECT_EQ(at(top, 130, 90), RGB(0, 255, 0)) << "brought to the top";
+    EXPECT_EQ(at(top, 105, 65), RGB(0, 0, 255));
 }
 
 TEST_F(PaintTest, BordersAreNonClientAreaPaintedByDefWindowProc)
