@@ -12,8 +12,8 @@ namespace Zuna {
 namespace {
 
 // Pitch, cutoff and glide are recomputed every this many frames (and whenever the pitch
-// asked for changes).
-constexpr uint32_t kControlPeriod = 16;
+// asked for changes): 0.7 ms at 48 kHz, pitch steps of a glide far below hearing.
+constexpr uint32_t kControlPeriod = 32;
 // A full-scale loudness step takes this long, so breath arriving in coarse steps
 // does not click.
 constexpr float kLevelSlewSeconds = 0.004f;
@@ -112,6 +112,7 @@ void ZunaVoice::start(int channel, int note, float velocityLoudness, uint32_t ag
         _lowState1 = 0.0f;
         _lowState2 = 0.0f;
         _noise = noiseSeed | 1u;
+        _filterJumps = true;
     }
     _active = true;
     _held = true;
@@ -174,7 +175,8 @@ void ZunaVoice::updateControl(const VoiceParams& p, float semitonesAsked, float 
         _dt = std::min(_frequency * p.invSampleRate, 0.45f);
         _invDt = 1.0f / _dt;
     } else if (level == _levelFiltered) {
-        return;  // the filter stays as it is
+        _filterStep = FilterSet{};  // the filter stays as it is
+        return;
     }
     _levelFiltered = level;
 
@@ -183,7 +185,8 @@ void ZunaVoice::updateControl(const VoiceParams& p, float semitonesAsked, float 
     const float harmonics = 1.0f + p.brightness * 24.0f * level;
     const float cutoff = std::clamp(_frequency * harmonics, 30.0f, 0.45f * p.sampleRate);
     if (std::fabs(cutoff - _cutoff) <= kCutoffTolerance * _cutoff) {
-        return;  // no change to hear: the filter stays as it is
+        _filterStep = FilterSet{};  // no change to hear: the filter stays as it is
+        return;
     }
     _cutoff = cutoff;
     // g = tan(pi fc / fs) = num / den; the integrators' gains a1 = 1 / (1 + g (g + k)),
@@ -197,17 +200,32 @@ void ZunaVoice::updateControl(const VoiceParams& p, float semitonesAsked, float 
     const float c12 = 2.0f * a2;
     const float c22 = 1.0f - 2.0f * a3;
     const float c23 = 2.0f * a3;
-    _c11 = c11;
-    _c12 = c12;
-    _c22 = c22;
-    _c23 = c23;
     // Two frames in one step: the square of the state matrix and the first input's way
     // through it.
-    _m11 = c11 * c11 - c12 * c12;
-    _m21 = c12 * (c11 + c22);
-    _m22 = c22 * c22 - c12 * c12;
-    _e1 = c12 * (c11 - c23);
-    _e2 = c12 * c12 + c22 * c23;
+    const FilterSet next{c11,
+                         c12,
+                         c22,
+                         c23,
+                         c11 * c11 - c12 * c12,
+                         c12 * (c11 + c22),
+                         c22 * c22 - c12 * c12,
+                         c12 * (c11 - c23),
+                         c12 * c12 + c22 * c23};
+    if (_filterJumps) {
+        // A filter at rest takes its setting at once.
+        _filterJumps = false;
+        _filter = next;
+        _filterStep = FilterSet{};
+    } else {
+        // Otherwise it moves there in a straight line, a step every four frames, over
+        // the stretch of the grid to come.
+        constexpr float kPart = 4.0f / kControlPeriod;
+        _filterStep = FilterSet{(next.c11 - _filter.c11) * kPart, (next.c12 - _filter.c12) * kPart,
+                                (next.c22 - _filter.c22) * kPart, (next.c23 - _filter.c23) * kPart,
+                                (next.m11 - _filter.m11) * kPart, (next.m21 - _filter.m21) * kPart,
+                                (next.m22 - _filter.m22) * kPart, (next.e1 - _filter.e1) * kPart,
+                                (next.e2 - _filter.e2) * kPart};
+    }
 }
 
 void ZunaVoice::idle(uint32_t frames, const VoiceParams& p)
@@ -226,6 +244,7 @@ void ZunaVoice::idle(uint32_t frames, const VoiceParams& p)
     _sinceUpdate = 0;
     _lowState1 = 0.0f;
     _lowState2 = 0.0f;
+    _filterJumps = true;
     _controlLeft = 0;
 }
 
@@ -268,7 +287,11 @@ void ZunaVoice::render(float* left, float* right, uint32_t frames, const VoicePa
     uint32_t done = 0;
     while (done < frames) {
         if (_controlLeft == 0) {
-            updateControl(p, semitonesAsked, control.bendSemitones, _level);
+            // The cutoff is set for the loudness at the end of the stretch to come, so the
+            // filter, moving there in a straight line, keeps up with the loudness.
+            const F4 ahead = splat(static_cast<float>(kControlPeriod));
+            updateControl(p, semitonesAsked, control.bendSemitones,
+                          levelAt(_level, target, levelStep, ahead)[0]);
         }
         uint32_t count = std::min(frames - done, _controlLeft);
         const float gate0 = _gate;
@@ -318,32 +341,42 @@ void ZunaVoice::render(float* left, float* right, uint32_t frames, const VoicePa
         // with the output the mean of s2 and s2' (the half is in the gain). The loop takes
         // two frames a step, straight from s to s'' by the squared matrix, which halves
         // the chain of dependent operations per frame; s2' comes off that chain.
-        const float c11 = _c11, c12 = _c12, c22 = _c22, c23 = _c23;
-        const float m11 = _m11, m21 = _m21, m22 = _m22, e1 = _e1, e2 = _e2;
+        FilterSet f = _filter;
+        const FilterSet d = _filterStep;
         float s1 = _lowState1;
         float s2 = _lowState2;
-        uint32_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            const float x0 = osc[i];
-            const float x1 = osc[i + 1];
-            const float mid2 = c12 * s1 + c22 * s2 + c23 * x0;
-            const float in1 = e1 * x0 + c12 * x1;
-            const float in2 = e2 * x0 + c23 * x1;
-            const float n1 = (m11 * s1 - m21 * s2) + in1;
-            const float n2 = (m21 * s1 + m22 * s2) + in2;
-            filtered[i] = s2 + mid2;
-            filtered[i + 1] = mid2 + n2;
+        const auto twoFrames = [&](uint32_t at) {
+            const float x0 = osc[at];
+            const float x1 = osc[at + 1];
+            const float mid2 = f.c12 * s1 + f.c22 * s2 + f.c23 * x0;
+            const float in1 = f.e1 * x0 + f.c12 * x1;
+            const float in2 = f.e2 * x0 + f.c23 * x1;
+            const float n1 = (f.m11 * s1 - f.m21 * s2) + in1;
+            const float n2 = (f.m21 * s1 + f.m22 * s2) + in2;
+            filtered[at] = s2 + mid2;
+            filtered[at + 1] = mid2 + n2;
             s1 = n1;
             s2 = n2;
+        };
+        uint32_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+            twoFrames(i);
+            twoFrames(i + 2);
+            f.advance(d);
+        }
+        if (i + 2 <= count) {
+            twoFrames(i);
+            i += 2;
         }
         if (i < count) {
             const float x = osc[i];
-            const float n1 = c11 * s1 + c12 * (x - s2);
-            const float n2 = c22 * s2 + (c12 * s1 + c23 * x);
+            const float n1 = f.c11 * s1 + f.c12 * (x - s2);
+            const float n2 = f.c22 * s2 + (f.c12 * s1 + f.c23 * x);
             filtered[i] = s2 + n2;
             s1 = n1;
             s2 = n2;
         }
+        _filter = f;
         _lowState1 = s1;
         _lowState2 = s2;
 

@@ -3,13 +3,13 @@
 // whose cutoff opens with loudness, a loudness that follows breath (or the note's
 // velocity while the channel has no breath), an attack/release gate and legato glide.
 //
-// Pitch, glide and the filter's coefficients are control-rate quantities, updated on a
-// grid of a few frames and at once when the pitch asked for changes, so a pitch bend or a
-// legato step still takes effect at its exact frame. The cutoff follows the loudness,
-// which itself moves by small steps, so the filter changes smoothly from one stretch of
-// the grid to the next. A voice whose loudness is
-// and stays at zero (a held note without breath) costs almost nothing: it only runs its
-// gate, and its filter comes back from rest.
+// Pitch, glide and the filter's setting are control-rate quantities, updated on a grid
+// of 32 frames and at once when the pitch asked for changes, so a pitch bend or a legato
+// step still takes effect at its exact frame. At each update the filter is set for the
+// loudness due at the end of the stretch to come and moves there in a straight line, so
+// the tone follows breath without steps. A voice whose loudness is and stays at zero (a
+// held note without breath) costs almost nothing: it only runs its gate and glide, and
+// its filter comes back from rest.
 //
 // Audio thread only. No allocation, no lock, no system call.
 #pragma once
@@ -48,6 +48,26 @@ struct ChannelControl {
     bool breathControlled;  // the channel has had a breath message since its reset
     float breathLoudness;   // loudness the breath asks for (0 .. 1)
     float bendSemitones;
+};
+
+// The low-pass filter's coefficients: each state's next value from both last ones and
+// the input (c), and the same for two frames at once (m, e; see ZunaVoice::render).
+struct FilterSet {
+    float c11, c12, c22, c23;
+    float m11, m21, m22, e1, e2;
+
+    void advance(const FilterSet& d)
+    {
+        c11 += d.c11;
+        c12 += d.c12;
+        c22 += d.c22;
+        c23 += d.c23;
+        m11 += d.m11;
+        m21 += d.m21;
+        m22 += d.m22;
+        e1 += d.e1;
+        e2 += d.e2;
+    }
 };
 
 class ZunaVoice {
@@ -110,10 +130,10 @@ private:
     float _invDt = 0.0f;
     float _levelFiltered = 0.0f;      // the loudness the filter's cutoff is set for
     float _cutoff = 0.0f;             // the cutoff the filter is set to
-    // Filter coefficients: each state's next value from both last ones and the input.
-    float _c11 = 0.0f, _c12 = 0.0f, _c22 = 0.0f, _c23 = 0.0f;
-    // The same for two frames at once (see render).
-    float _m11 = 0.0f, _m21 = 0.0f, _m22 = 0.0f, _e1 = 0.0f, _e2 = 0.0f;
+    // The filter's setting, and its change every four frames while it moves to a new one.
+    FilterSet _filter{};
+    FilterSet _filterStep{};
+    bool _filterJumps = true;  // at rest: the next setting applies at once
 };
 
 }  // namespace Zuna
