@@ -171,6 +171,36 @@ TEST(ZunaBend, ChangesASoundingNote)
     EXPECT_NEAR(fundamental(out.left, ms(350), ms(200), kRate), noteFrequency(67.0), 1.5);
 }
 
+// A bend acts from its own frame, wherever it falls between the instrument's control
+// updates: the output is the same up to it and moves on at once (the phase at the bend's
+// frame is the one already reached). Events on another channel change nothing at all,
+// not even a (silent) note on there that the instrument must bring every voice up to.
+TEST(ZunaBend, TakesEffectAtItsFrameAndOnlyOnItsChannel)
+{
+    const size_t frames = ms(60);
+    ZunaHost plainHost;
+    const Stereo plain = plainHost.render({noteOn(0, 0, 69, 100)}, frames);
+    const auto firstDifference = [&](const Stereo& other) {
+        size_t i = 0;
+        while (i < frames && plain.left[i] == other.left[i] && plain.right[i] == other.right[i]) {
+            ++i;
+        }
+        return i;
+    };
+    for (size_t at : {size_t{1000}, size_t{1013}, size_t{1031}, size_t{1300}}) {
+        ZunaHost host;
+        const Stereo bent = host.render({noteOn(0, 0, 69, 100), pitchBend(at, 0, 12288)}, frames);
+        const size_t first = firstDifference(bent);
+        EXPECT_GE(first, at) << "bend at " << at;
+        EXPECT_LE(first, at + 1) << "bend at " << at;
+    }
+    ZunaHost busy;
+    const Stereo elsewhere = busy.render({noteOn(0, 0, 69, 100), breath(37, 5, 90), pitchBend(500, 5, 0),
+                                          breath(1001, 5, 0), noteOn(1500, 5, 60, 100)},
+                                         frames);
+    EXPECT_EQ(firstDifference(elsewhere), frames);
+}
+
 // A slow attack and a fast release make a new attack plain to see.
 PresetValues slowAttack(int voiceMode)
 {
