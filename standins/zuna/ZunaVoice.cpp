@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "ZunaMath.h"
 
 namespace korvex {
@@ -54,6 +58,14 @@ inline F4 load(const float* p)
     return v;
 }
 inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
+inline bool anyLane(I4 mask)
+{
+#if defined(__SSE__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+#else
+    return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+#endif
+}
 inline F4 minOf(F4 a, F4 b) { return a < b ? a : b; }
 inline F4 maxOf(F4 a, F4 b) { return a > b ? a : b; }
 
@@ -311,6 +323,7 @@ void ZunaVoice::render(float* left, float* right, uint32_t frames, const VoicePa
         const float phase0 = _phase;
         const F4 vdt = splat(dt);
         const F4 vinvDt = splat(invDt);
+        const F4 vEdge = splat(1.0f - dt);
         // Breath noise: the same generator four frames at a time, each lane four steps on.
         U4 noise = splat(_noise) * kNoiseMul1 + kNoiseAdd1;
         for (uint32_t j = 0; j < count; j += 4) {
@@ -323,9 +336,12 @@ void ZunaVoice::render(float* left, float* right, uint32_t frames, const VoicePa
             F4 t2 = t + pulseStart;
             t2 = t2 >= 1.0f ? t2 - 1.0f : t2;
             const F4 flat = t < pulseWidth ? splat(high) : splat(low);
-            const F4 value = sawSlope * t + flat + stepAtZero * blep(t, vdt, vinvDt) -
-                             waveMix * blep(t2, vdt, vinvDt) +
-                             noiseGain * __builtin_convertvector(reinterpret_cast<I4>(noise), F4);
+            F4 value = sawSlope * t + flat;
+            // The steps' corrections, only where a step is near: a few frames a period.
+            if (anyLane((t < vdt) | (t > vEdge) | (t2 < vdt) | (t2 > vEdge))) {
+                value = value + stepAtZero * blep(t, vdt, vinvDt) - waveMix * blep(t2, vdt, vinvDt);
+            }
+            value += noiseGain * __builtin_convertvector(reinterpret_cast<I4>(noise), F4);
             store(osc + j, value);
         }
         if (count > 0) {
