@@ -44,15 +44,6 @@ kx::DialogTemplate hookTemplate()
                               nullptr);
 }
 
-std::wstring textOf(HWND hwnd)
-{
-    const int n = GetWindowTextLengthW(hwnd);
-    std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-    const int got = GetWindowTextW(hwnd, s.data(), static_cast<int>(s.size()));
-    s.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return s;
-}
-
 }  // namespace
 
 FileDialog::FileDialog(OPENFILENAMEW& ofn, bool save)
@@ -143,15 +134,7 @@ void FileDialog::initialise(HWND dlg)
 {
     _dlg = dlg;
     HWND list = GetDlgItem(dlg, lst1);
-    _pane.attach(GetDlgItem(dlg, cmb2), list);
-    RECT r{};
-    GetClientRect(list, &r);
-    std::wstring heading = L"Name";
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = heading.data();
-    column.cx = r.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    _pane.attach(GetDlgItem(dlg, cmb2), list, L"Name");
 
     HWND types = GetDlgItem(dlg, cmb1);
     for (const FileFilter& f : _filters) {
@@ -239,11 +222,9 @@ void FileDialog::onCommand(int id, int code)
         break;
     case cmb2:
         if (code == CBN_SELCHANGE) {
-            const int sel = static_cast<int>(SendDlgItemMessageW(_dlg, cmb2, CB_GETCURSEL, 0, 0));
-            const std::wstring target = _pane.ancestorAt(sel);
+            const std::wstring target = _pane.pickedAncestor();
             if (target.empty() || !openFolder(target, true)) {
-                const LRESULT last = SendDlgItemMessageW(_dlg, cmb2, CB_GETCOUNT, 0, 0) - 1;
-                SendDlgItemMessageW(_dlg, cmb2, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
+                _pane.repickFolder();
             }
         }
         break;
@@ -285,13 +266,10 @@ void FileDialog::onNotify(const NMHDR& header)
         }
     } else if (header.code == NM_DBLCLK) {
         const auto& nm = reinterpret_cast<const NMITEMACTIVATE&>(header);
-        const FolderEntry* e = _pane.entryAt(nm.iItem);
-        if (e == nullptr) {
-            return;
-        }
-        if (e->folder) {
-            openFolder(joinPath(_pane.folder(), e->name), true);
-        } else {
+        const std::wstring folder = _pane.folderAt(nm.iItem);
+        if (!folder.empty()) {
+            openFolder(folder, true);
+        } else if (_pane.entryAt(nm.iItem) != nullptr) {
             onOk();
         }
     }
@@ -419,13 +397,13 @@ void FileDialog::setName(const std::wstring& text)
 
 std::wstring FileDialog::name() const
 {
-    return textOf(GetDlgItem(_dlg, edt1));
+    return windowText(GetDlgItem(_dlg, edt1));
 }
 
 void FileDialog::setOkText(const std::wstring& text)
 {
     HWND ok = GetDlgItem(_dlg, IDOK);
-    if (ok != nullptr && textOf(ok) != text) {
+    if (ok != nullptr && windowText(ok) != text) {
         SetWindowTextW(ok, text.c_str());
     }
 }

@@ -54,9 +54,9 @@ std::wstring noPath(const std::wstring& path)
 void FileDialog::onOk()
 {
     if (_folderItem >= 0) {
-        const FolderEntry* e = _pane.entryAt(_folderItem);
-        if (e != nullptr && e->folder) {
-            openFolder(joinPath(_pane.folder(), e->name), true);
+        const std::wstring folder = _pane.folderAt(_folderItem);
+        if (!folder.empty()) {
+            openFolder(folder, true);
             return;
         }
     }

@@ -44,15 +44,6 @@ std::wstring startFolder(const std::wstring& root)
     return root;
 }
 
-std::wstring textOf(HWND hwnd)
-{
-    const int n = GetWindowTextLengthW(hwnd);
-    std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
-    const int got = GetWindowTextW(hwnd, s.data(), static_cast<int>(s.size()));
-    s.resize(static_cast<size_t>(got > 0 ? got : 0));
-    return s;
-}
-
 }  // namespace
 
 FolderBrowser::FolderBrowser(const BROWSEINFOW& info, std::wstring root)
@@ -99,16 +90,8 @@ INT_PTR CALLBACK FolderBrowser::dialogProc(HWND hwnd, UINT msg, WPARAM wParam, L
 void FolderBrowser::initialise()
 {
     HWND list = GetDlgItem(_dlg, lst1);
-    _pane.attach(GetDlgItem(_dlg, cmb2), list);
+    _pane.attach(GetDlgItem(_dlg, cmb2), list, L"Folder");
     _pane.setTop(_root);
-    RECT r{};
-    GetClientRect(list, &r);
-    std::wstring heading = L"Folder";
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = heading.data();
-    column.cx = r.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
-    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     if (!openFolder(startFolder(_root), false) && !openFolder(_root, false)) {
         EndDialog(_dlg, IDCANCEL);
         return;
@@ -135,13 +118,7 @@ bool FolderBrowser::openFolder(const std::wstring& folder, bool report)
 std::wstring FolderBrowser::selectedFolder() const
 {
     const std::vector<int> selection = _pane.selectedItems();
-    if (selection.size() == 1) {
-        const FolderEntry* e = _pane.entryAt(selection.front());
-        if (e != nullptr && e->folder) {
-            return joinPath(_pane.folder(), e->name);
-        }
-    }
-    return {};
+    return selection.size() == 1 ? _pane.folderAt(selection.front()) : std::wstring();
 }
 
 void FolderBrowser::onCommand(int id, int code)
@@ -164,11 +141,9 @@ void FolderBrowser::onCommand(int id, int code)
         break;
     case cmb2:
         if (code == CBN_SELCHANGE) {
-            const int sel = static_cast<int>(SendDlgItemMessageW(_dlg, cmb2, CB_GETCURSEL, 0, 0));
-            const std::wstring target = _pane.ancestorAt(sel);
+            const std::wstring target = _pane.pickedAncestor();
             if (target.empty() || !openFolder(target, true)) {
-                const LRESULT last = SendDlgItemMessageW(_dlg, cmb2, CB_GETCOUNT, 0, 0) - 1;
-                SendDlgItemMessageW(_dlg, cmb2, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
+                _pane.repickFolder();
             }
         }
         break;
@@ -192,9 +167,9 @@ void FolderBrowser::onNotify(const NMHDR& header)
         }
     } else if (header.code == NM_DBLCLK) {
         const auto& nm = reinterpret_cast<const NMITEMACTIVATE&>(header);
-        const FolderEntry* e = _pane.entryAt(nm.iItem);
-        if (e != nullptr && e->folder) {
-            openFolder(joinPath(_pane.folder(), e->name), true);
+        const std::wstring folder = _pane.folderAt(nm.iItem);
+        if (!folder.empty()) {
+            openFolder(folder, true);
         }
     }
 }
@@ -203,7 +178,7 @@ void FolderBrowser::onOk()
 {
     std::wstring result = selectedFolder();
     if (_editBox) {
-        const std::wstring typed = textOf(GetDlgItem(_dlg, edt1));
+        const std::wstring typed = windowText(GetDlgItem(_dlg, edt1));
         if (!typed.empty() && (result.empty() || lastName(result) != typed)) {
             const std::wstring path = joinPath(_pane.folder(), typed);
             if (!isWithin(path, _root) || !isFolder(path)) {

@@ -55,10 +55,30 @@ bool readFolder(const std::wstring& folder, const FileFilter* files, std::vector
     return true;
 }
 
-void FolderPane::attach(HWND folderCombo, HWND list)
+std::wstring windowText(HWND hwnd)
+{
+    const int n = GetWindowTextLengthW(hwnd);
+    std::wstring s(static_cast<size_t>(n > 0 ? n : 0) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, s.data(), static_cast<int>(s.size()));
+    s.resize(static_cast<size_t>(got > 0 ? got : 0));
+    return s;
+}
+
+void FolderPane::attach(HWND folderCombo, HWND list, const std::wstring& heading)
 {
     _combo = folderCombo;
     _list = list;
+    if (_list == nullptr) {
+        return;
+    }
+    RECT r{};
+    GetClientRect(_list, &r);
+    std::wstring text = heading;
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.pszText = text.data();
+    column.cx = r.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    SendMessageW(_list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
 bool FolderPane::show(const std::wstring& folder, const FileFilter* files)
@@ -120,6 +140,12 @@ const FolderEntry* FolderPane::entryAt(int item) const
     return index < _entries.size() ? &_entries[index] : nullptr;
 }
 
+std::wstring FolderPane::folderAt(int item) const
+{
+    const FolderEntry* e = entryAt(item);
+    return e != nullptr && e->folder ? joinPath(_folder, e->name) : std::wstring();
+}
+
 std::vector<int> FolderPane::selectedItems() const
 {
     std::vector<int> out;
@@ -137,6 +163,23 @@ std::wstring FolderPane::ancestorAt(int index) const
 {
     return index >= 0 && static_cast<size_t>(index) < _ancestors.size() ? _ancestors[static_cast<size_t>(index)]
                                                                          : std::wstring();
+}
+
+std::wstring FolderPane::pickedAncestor() const
+{
+    if (_combo == nullptr) {
+        return {};
+    }
+    return ancestorAt(static_cast<int>(SendMessageW(_combo, CB_GETCURSEL, 0, 0)));
+}
+
+void FolderPane::repickFolder()
+{
+    if (_combo == nullptr) {
+        return;
+    }
+    const LRESULT last = SendMessageW(_combo, CB_GETCOUNT, 0, 0) - 1;
+    SendMessageW(_combo, CB_SETCURSEL, static_cast<WPARAM>(last), 0);
 }
 
 }  // namespace korvex::filedialogs

@@ -24,7 +24,9 @@ struct FolderEntry {
 
 class FolderPane {
 public:
-    void attach(HWND folderCombo, HWND list);
+    // Takes the two controls and gives the list its one column, headed heading and as
+    // wide as the list less a vertical scroll bar.
+    void attach(HWND folderCombo, HWND list, const std::wstring& heading);
     // The highest folder the drop-down list offers ("/" unless set).
     void setTop(const std::wstring& top) { _top = top; }
 
@@ -40,10 +42,16 @@ public:
 
     // The entry of a list item, or null.
     const FolderEntry* entryAt(int item) const;
+    // The path of a list item that is a folder, or empty.
+    std::wstring folderAt(int item) const;
     // The selected list items in list order.
     std::vector<int> selectedItems() const;
     // The folder of an item of the drop-down list, or empty.
     std::wstring ancestorAt(int index) const;
+    // The folder now picked in the drop-down list, or empty.
+    std::wstring pickedAncestor() const;
+    // Picks the current folder in the drop-down list again (after a pick that failed).
+    void repickFolder();
 
 private:
     HWND _combo = nullptr;
@@ -54,6 +62,9 @@ private:
     std::vector<std::wstring> _ancestors;
     bool _filling = false;
 };
+
+// The text of a window (a dialog's name box or button).
+std::wstring windowText(HWND hwnd);
 
 // The entries of a folder: sub-folders, then the files that files lets through (none
 // when it is null), each sorted; false when the folder cannot be read.
