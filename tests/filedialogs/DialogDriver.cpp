@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 UserScript::UserScript(std::vector<Step> steps, int boxAnswer, DWORD limitMs)
     : _steps(std::move(steps)), _boxAnswer(boxAnswer), _start(GetTickCount()), _limit(limitMs)
@@ -74,6 +75,14 @@ HWND activeFileDialog()
 {
     HWND active = GetActiveWindow();
     return active != nullptr && IsWindowVisible(active) && GetDlgItem(active, lst1) != nullptr ? active : nullptr;
+}
+
+UserScript::Step onDialog(std::function<bool(HWND dlg)> step)
+{
+    return [step = std::move(step)] {
+        HWND dlg = activeFileDialog();
+        return dlg != nullptr && step(dlg);
+    };
 }
 
 std::wstring windowText(HWND hwnd)
@@ -230,6 +239,17 @@ void TempFolder::file(const std::wstring& name, const std::string& content) cons
     if (f != nullptr) {
         std::fwrite(content.data(), 1, content.size(), f);
         std::fclose(f);
+    }
+}
+
+void TempFolder::layOut(const std::vector<std::wstring>& entries) const
+{
+    for (const std::wstring& e : entries) {
+        if (!e.empty() && e.back() == L'/') {
+            folder(e.substr(0, e.size() - 1));
+        } else {
+            file(e);
+        }
     }
 }
 

@@ -48,6 +48,9 @@ private:
 
 // The active window when it is a file dialog or a folder chooser (it has the list).
 HWND activeFileDialog();
+// A step that waits until a file dialog or folder chooser is the active window, then
+// does step with it.
+UserScript::Step onDialog(std::function<bool(HWND dlg)> step);
 std::wstring windowText(HWND hwnd);
 // The texts of the dialog's list, in order.
 std::vector<std::wstring> listed(HWND dlg);
@@ -75,6 +78,8 @@ public:
     std::wstring sub(const std::wstring& name) const { return _path + L"/" + name; }
     void folder(const std::wstring& name) const;
     void file(const std::wstring& name, const std::string& content = "x") const;
+    // Makes each entry: a folder when its name ends in "/", else a file of one byte.
+    void layOut(const std::vector<std::wstring>& entries) const;
 
 private:
     std::wstring _path;

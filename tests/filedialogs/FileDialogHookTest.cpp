@@ -86,8 +86,7 @@ UINT_PTR CALLBACK titleHook(HWND hook, UINT msg, WPARAM, LPARAM lParam)
 TEST(FileDialogHook, NotifiesTheHookAndLetsItRefuseAChoice)
 {
     TempFolder t;
-    t.folder(L"songs");
-    t.file(L"songs/a.mid");
+    t.layOut({L"songs/", L"songs/a.mid"});
     FileRequest r(t.path(), L"MIDI\0*.mid\0\0"s,
                   OFN_ENABLESIZING | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK |
                       OFN_HIDEREADONLY);
@@ -99,14 +98,11 @@ TEST(FileDialogHook, NotifiesTheHookAndLetsItRefuseAChoice)
     bool stayedAfterRefusal = false;
     HWND dlg = nullptr;
     UserScript s({
-        [&] {
-            dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        onDialog([&](HWND shown) {
+            dlg = shown;
             titles.push_back(windowText(dlg));
             return clickItem(dlg, L"songs/", 2);
-        },
+        }),
         [&] {
             titles.push_back(windowText(dlg));
             return clickItem(dlg, L"a.mid");
@@ -212,9 +208,7 @@ UINT_PTR CALLBACK chooserHook(HWND hook, UINT msg, WPARAM, LPARAM lParam)
 TEST(FileDialogHook, HookTurnsTheOpenDialogIntoAFolderChooser)
 {
     TempFolder t;
-    t.folder(L"inner/deep");
-    t.folder(L"other");
-    t.file(L"x.txt");
+    t.layOut({L"inner/deep/", L"other/", L"x.txt"});
     FileRequest r(t.path(), L"HideFileFilter\0*.___\0\0"s, 0x880824);
     r.ofn.lpfnHook = chooserHook;
     Chooser chooser;
@@ -223,11 +217,8 @@ TEST(FileDialogHook, HookTurnsTheOpenDialogIntoAFolderChooser)
     std::vector<std::wstring> texts, atStart, inInner, folders;
     HWND dlg = nullptr;
     UserScript s({
-        [&] {
-            dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        onDialog([&](HWND shown) {
+            dlg = shown;
             for (int id : {edt1, stc3, cmb1, stc2, stc4, lst1}) {
                 visible.push_back(IsWindowVisible(GetDlgItem(dlg, id)) != FALSE);
             }
@@ -236,7 +227,7 @@ TEST(FileDialogHook, HookTurnsTheOpenDialogIntoAFolderChooser)
             }
             atStart = listed(dlg);
             return clickItem(dlg, L"inner/");
-        },
+        }),
         [&] {
             texts.push_back(windowText(GetDlgItem(dlg, IDOK)));   // "Open" does not get through
             return clickControl(dlg, IDOK);

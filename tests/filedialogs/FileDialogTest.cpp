@@ -21,12 +21,8 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(t.path().empty());
-        t.folder(L"songs/deeper");
-        t.file(L"songs/a.mid");
-        t.file(L"songs/B.MID");
-        t.file(L"songs/notes.txt");
-        t.file(L"songs/.hidden.mid");
-        t.file(L"readme.txt");
+        t.layOut({L"songs/deeper/", L"songs/a.mid", L"songs/B.MID", L"songs/notes.txt", L"songs/.hidden.mid",
+                  L"readme.txt"});
     }
     TempFolder t;
 };
@@ -38,15 +34,12 @@ TEST_F(FileDialogTest, OpenNavigatesIntoAFolderFiltersByTypeAndReturnsTheChosenF
     std::vector<std::wstring> atStart, inSongs, asText, title, lookIn, name;
     HWND dlg = nullptr;
     UserScript s({
-        [&] {
-            dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        onDialog([&](HWND shown) {
+            dlg = shown;
             atStart = listed(dlg);
             title.push_back(windowText(dlg));
             return clickItem(dlg, L"songs/", 2);
-        },
+        }),
         [&] {
             inSongs = listed(dlg);
             lookIn.push_back(windowText(GetDlgItem(dlg, cmb2)));
@@ -109,15 +102,11 @@ TEST_F(FileDialogTest, AnInitialNameWithAFolderStartsThere)
         }
         wcscpy(r.buffer.data(), c.initialName.c_str());
         std::wstring folder, name;
-        UserScript s({[&] {
-            HWND dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        UserScript s({onDialog([&](HWND dlg) {
             folder = windowText(GetDlgItem(dlg, cmb2));
             name = windowText(GetDlgItem(dlg, edt1));
             return pressKey(VK_RETURN, L'\r');
-        }});
+        })});
         ASSERT_TRUE(GetOpenFileNameW(&r.ofn));
         ASSERT_FALSE(s.timedOut());
         EXPECT_EQ(folder, t.sub(L"songs"));
@@ -158,11 +147,10 @@ TEST_F(FileDialogTest, TypedNamesAreCheckedAsTheFlagsAsk)
         std::vector<UserScript::Step> steps{[&] { return activeFileDialog() != nullptr; }};
         std::vector<std::wstring> listedLast;
         for (const std::wstring& name : c.typed) {
-            steps.push_back([&] {
-                HWND dlg = activeFileDialog();
+            steps.push_back(onDialog([&](HWND dlg) {
                 listedLast = listed(dlg);
-                return dlg != nullptr && typeInto(dlg, edt1, name) && pressKey(VK_RETURN, L'\r');
-            });
+                return typeInto(dlg, edt1, name) && pressKey(VK_RETURN, L'\r');
+            }));
         }
         UserScript s(std::move(steps));
         const BOOL chosen = GetOpenFileNameW(&r.ofn);
@@ -204,10 +192,7 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAnExistingFileWhenFlagged)
         bool stayed = false;
         UserScript s(
             {
-                [&] {
-                    HWND dlg = activeFileDialog();
-                    return dlg != nullptr && typeInto(dlg, edt1, c.typed);
-                },
+                onDialog([&](HWND dlg) { return typeInto(dlg, edt1, c.typed); }),
                 [&] { return clickControl(activeFileDialog(), IDOK); },
                 [&] {
                     // Still up after a No: the user cancels instead.
@@ -244,14 +229,11 @@ TEST_F(FileDialogTest, OkReadsOpenWhileAFolderIsSelected)
     HWND dlg = nullptr;
     auto okText = [&] { okTexts.push_back(windowText(GetDlgItem(dlg, IDOK))); };
     UserScript s({
-        [&] {
-            dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        onDialog([&](HWND shown) {
+            dlg = shown;
             okText();
             return clickItem(dlg, L"songs/");
-        },
+        }),
         [&] {
             okText();
             return clickItem(dlg, L"readme.txt");
@@ -291,14 +273,10 @@ TEST_F(FileDialogTest, CancelEscapeAndClosingReturnFalse)
         FileRequest r(t.path(), kTypes, OFN_EXPLORER | OFN_HIDEREADONLY);
         wcscpy(r.buffer.data(), L"keep.mid");
         std::wstring shown;
-        UserScript s({[&] {
-            HWND dlg = activeFileDialog();
-            if (dlg == nullptr) {
-                return false;
-            }
+        UserScript s({onDialog([&](HWND dlg) {
             shown = windowText(GetDlgItem(dlg, edt1));
             return c.act(dlg);
-        }});
+        })});
         const BOOL chosen = c.save ? GetSaveFileNameW(&r.ofn) : GetOpenFileNameW(&r.ofn);
         ASSERT_FALSE(s.timedOut());
         EXPECT_FALSE(chosen);

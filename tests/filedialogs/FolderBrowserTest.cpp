@@ -56,9 +56,7 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(t.path().empty());
-        t.folder(L"pick/inner");
-        t.folder(L"pick/second");
-        t.file(L"pick/song.wav");
+        t.layOut({L"pick/inner/", L"pick/second/", L"pick/song.wav"});
     }
     TempFolder t;
 };
@@ -68,15 +66,11 @@ TEST_F(FolderBrowserTest, StartsAtHomeAndReturnsTheFolderChosenInTheList)
     std::vector<std::wstring> text, inPick;
     const Outcome o = browse(BIF_EDITBOX | BIF_NEWDIALOGSTYLE,
                              {
-                                 [&] {
-                                     HWND dlg = activeFileDialog();
-                                     if (dlg == nullptr) {
-                                         return false;
-                                     }
+                                 onDialog([&](HWND dlg) {
                                      text.push_back(windowText(dlg));
                                      text.push_back(windowText(GetDlgItem(dlg, stc1)));
                                      return clickItem(dlg, lastNameOf(t.path()) + L"/", 2);
-                                 },
+                                 }),
                                  [&] { return clickItem(activeFileDialog(), L"pick/", 2); },
                                  [&] {
                                      inPick = listed(activeFileDialog());
@@ -113,10 +107,7 @@ TEST_F(FolderBrowserTest, TypedNamesAndTheCurrentFolder)
         SCOPED_TRACE(c.what);
         const int boxesBefore = kxGetMessageBoxCount();
         std::vector<UserScript::Step> steps{
-            [&] {
-                HWND dlg = activeFileDialog();
-                return dlg != nullptr && clickItem(dlg, lastNameOf(t.path()) + L"/", 2);
-            },
+            onDialog([&](HWND dlg) { return clickItem(dlg, lastNameOf(t.path()) + L"/", 2); }),
             [&] { return clickItem(activeFileDialog(), L"pick/", 2); },
         };
         if (!c.typed.empty()) {
@@ -145,10 +136,7 @@ TEST_F(FolderBrowserTest, CancelAndClosingReturnNoList)
         [](HWND) { return pressKey(VK_ESCAPE, 0x1B); },
     };
     for (const auto& way : ways) {
-        const Outcome o = browse(0, {[&] {
-                                     HWND dlg = activeFileDialog();
-                                     return dlg != nullptr && way(dlg);
-                                 }});
+        const Outcome o = browse(0, {onDialog(way)});
         ASSERT_FALSE(o.timedOut);
         EXPECT_FALSE(o.chose);
         EXPECT_EQ(o.display, L"");
@@ -164,10 +152,7 @@ TEST_F(FolderBrowserTest, ARootKeepsTheChooserBelowIt)
         BROWSEINFOW bi{};
         bi.pszDisplayName = display;
         UserScript pick({
-            [&] {
-                HWND dlg = activeFileDialog();
-                return dlg != nullptr && clickItem(dlg, lastNameOf(t.path()) + L"/", 2);
-            },
+            onDialog([&](HWND dlg) { return clickItem(dlg, lastNameOf(t.path()) + L"/", 2); }),
             [&] { return clickItem(activeFileDialog(), L"pick/"); },
             [&] { return clickControl(activeFileDialog(), IDOK); },
         });
@@ -180,14 +165,10 @@ TEST_F(FolderBrowserTest, ARootKeepsTheChooserBelowIt)
     std::vector<std::wstring> lookIn, listedAtTop;
     const Outcome o = browse(0,
                              {
-                                 [&] {
-                                     HWND dlg = activeFileDialog();
-                                     if (dlg == nullptr) {
-                                         return false;
-                                     }
+                                 onDialog([&](HWND dlg) {
                                      listedAtTop = listed(dlg);
                                      return clickControl(dlg, KX_FILEDLG_UP);   // already at the top
-                                 },
+                                 }),
                                  [&] {
                                      HWND dlg = activeFileDialog();
                                      lookIn.push_back(windowText(GetDlgItem(dlg, cmb2)));
