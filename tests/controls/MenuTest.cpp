@@ -65,6 +65,24 @@ std::function<void()> clickItem(HWND host, HMENU menu, UINT position)
     return [host, menu, position] { clickScreen(host, itemRect(nullptr, menu, position)); };
 }
 
+// The mouse moved (with its buttons as they are) to the middle of item `position` of a
+// popup menu shown by the running loop.
+std::function<void()> hoverItem(HWND host, HMENU menu, UINT position)
+{
+    return [host, menu, position] {
+        const POINT p = toClient(host, centre(itemRect(nullptr, menu, position)));
+        kxInjectMouseMove(host, p.x, p.y);
+    };
+}
+
+// TrackPopupMenu for menu, shown 100 by 60 pixels into the host window.
+BOOL trackInHost(const Host& host, HMENU menu, UINT flags)
+{
+    RECT wr{};
+    GetWindowRect(host.hwnd(), &wr);
+    return TrackPopupMenu(menu, flags, wr.left + 100, wr.top + 60, 0, host.hwnd(), nullptr);
+}
+
 std::function<void()> key(UINT vk)
 {
     return [vk] {
@@ -290,14 +308,25 @@ TEST(MenuBar, SetMenuMakesRoomInTheNonClientAreaAndDrawsTheBar)
     DestroyMenu(m.bar);
 }
 
-TEST(MenuBar, ClickingABarItemAndThenAnItemPostsItsCommandOnce)
-{
-    Host host(360, 240);
-    MenuSet m;
-    ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
-    kxRunUntilIdle(2000);
-    host.clear();
+namespace {
 
+// A window with the menu bar set and drawn, and nothing noted yet.
+class MenuBarLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
+        kxRunUntilIdle(2000);
+        host.clear();
+    }
+    Host host{360, 240};
+    MenuSet m;
+};
+
+}  // namespace
+
+TEST_F(MenuBarLoop, ClickingABarItemAndThenAnItemPostsItsCommandOnce)
+{
     std::string popupPng;
     Script script({
         [&] {
@@ -324,21 +353,11 @@ TEST(MenuBar, ClickingABarItemAndThenAnItemPostsItsCommandOnce)
     EXPECT_GT(png.height(), 6 * 8) << "six items and a separator";
 }
 
-TEST(MenuBar, SubmenuItemAndMovingAlongTheBar)
+TEST_F(MenuBarLoop, SubmenuItemAndMovingAlongTheBar)
 {
-    Host host(360, 240);
-    MenuSet m;
-    ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
-    kxRunUntilIdle(2000);
-    host.clear();
-
     // Open File, hover over Recent (opens the submenu), click Two.
     Script script({
-        [&] {
-            const RECT r = itemRect(nullptr, m.file, 3);
-            const POINT p = toClient(host.hwnd(), centre(r));
-            kxInjectMouseMove(host.hwnd(), p.x, p.y);
-        },
+        hoverItem(host.hwnd(), m.file, 3),
         [&] {
             ASSERT_EQ(popupMenus().size(), 2u) << "Recent opened beside File";
             clickScreen(host.hwnd(), itemRect(nullptr, m.recent, 1));
@@ -360,8 +379,7 @@ TEST(MenuBar, SubmenuItemAndMovingAlongTheBar)
             RECT r{};
             EXPECT_TRUE(GetMenuItemRect(nullptr, m.help, 0, &r)) << "Help is the open menu";
             EXPECT_FALSE(GetMenuItemRect(nullptr, m.file, 0, &r));
-            kxInjectKey(VK_DOWN, TRUE, 0);
-            kxInjectKey(VK_DOWN, FALSE, 0);
+            key(VK_DOWN)();
         },
         key(VK_RETURN),
     });
@@ -371,23 +389,12 @@ TEST(MenuBar, SubmenuItemAndMovingAlongTheBar)
     EXPECT_EQ(count(host, WM_INITMENUPOPUP), 2) << "File, then Help";
 }
 
-TEST(MenuBar, PressOnTheBarDragAndReleaseOnAnItem)
+TEST_F(MenuBarLoop, PressOnTheBarDragAndReleaseOnAnItem)
 {
-    Host host(360, 240);
-    MenuSet m;
-    ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
-    kxRunUntilIdle(2000);
-    host.clear();
     // The button stays down from the bar into the open menu; its release chooses.
     Script script({
-        [&] {
-            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 0)));
-            kxInjectMouseMove(host.hwnd(), p.x, p.y);
-        },
-        [&] {
-            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 1)));
-            kxInjectMouseMove(host.hwnd(), p.x, p.y);
-        },
+        hoverItem(host.hwnd(), m.file, 0),
+        hoverItem(host.hwnd(), m.file, 1),
         [&] {
             EXPECT_TRUE(menuCommands(host).empty()) << "passing over items chooses nothing";
             const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 1)));
@@ -402,13 +409,8 @@ TEST(MenuBar, PressOnTheBarDragAndReleaseOnAnItem)
     EXPECT_TRUE(popupMenus().empty());
 }
 
-TEST(MenuBar, EscapeOrAClickOutsidePostsNothing)
+TEST_F(MenuBarLoop, EscapeOrAClickOutsidePostsNothing)
 {
-    Host host(360, 240);
-    MenuSet m;
-    ASSERT_TRUE(SetMenu(host.hwnd(), m.bar));
-    kxRunUntilIdle(2000);
-    host.clear();
     Script script({key(VK_ESCAPE)});
     clickScreen(host.hwnd(), itemRect(host.hwnd(), m.bar, 0));
     runScript(script);
@@ -485,10 +487,8 @@ TEST(PopupMenu, TrackPopupMenuReturnsTheChosenCommand)
         Host host(360, 240);
         MenuSet m;
         host.clear();
-        RECT wr{};
-        GetWindowRect(host.hwnd(), &wr);
         Script script(c.steps(host.hwnd(), m));
-        const BOOL r = TrackPopupMenu(m.file, c.flags, wr.left + 100, wr.top + 60, 0, host.hwnd(), nullptr);
+        const BOOL r = trackInHost(host, m.file, c.flags);
         EXPECT_TRUE(script.finished());
         EXPECT_EQ(static_cast<UINT>(r), c.expected);
         kxRunUntilIdle(1000);
@@ -504,16 +504,11 @@ TEST(PopupMenu, WithoutReturnCmdTheCommandIsPostedOnce)
     Host host(360, 240);
     MenuSet m;
     host.clear();
-    RECT wr{};
-    GetWindowRect(host.hwnd(), &wr);
     std::string path;
     RECT first{};
     RECT window{};
     Script script({
-        [&] {
-            const POINT p = toClient(host.hwnd(), centre(itemRect(nullptr, m.file, 0)));
-            kxInjectMouseMove(host.hwnd(), p.x, p.y);
-        },
+        hoverItem(host.hwnd(), m.file, 0),
         [&] {
             ASSERT_EQ(popupMenus().size(), 1u);
             path = snapshot(popupMenus()[0], "popup_menu");
@@ -522,7 +517,7 @@ TEST(PopupMenu, WithoutReturnCmdTheCommandIsPostedOnce)
         },
         clickItem(host.hwnd(), m.file, 0),
     });
-    EXPECT_TRUE(TrackPopupMenu(m.file, 0, wr.left + 100, wr.top + 60, 0, host.hwnd(), nullptr));
+    EXPECT_TRUE(trackInHost(host, m.file, 0));
     EXPECT_TRUE(menuCommands(host).empty()) << "posted, so not there before the loop runs";
     kxRunUntilIdle(1000);
     EXPECT_EQ(menuCommands(host), std::vector<WORD>{kOpen});
