@@ -246,8 +246,7 @@ TEST(DialogControls, InjectedInputReachesTheProcedureOnceWithWin32Parameters)
         },
         [&] { clickCentre(edit); },
         [&] {
-            kxInjectKey(VK_END, TRUE, 0);
-            kxInjectKey(VK_END, FALSE, 0);
+            pressKey(VK_END);
             kxInjectText(L"!");
         },
         [&] { clickCentre(GetDlgItem(dlg, IDOK)); },

@@ -79,6 +79,12 @@ void clickCentre(HWND hwnd)
     kxInjectClick(hwnd, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+void pressKey(UINT vk, WCHAR ch)
+{
+    kxInjectKey(vk, TRUE, ch);
+    kxInjectKey(vk, FALSE, 0);
+}
+
 std::string snapshot(HWND hwnd, const std::string& name)
 {
     const std::string path = testFilePath(name + ".png");

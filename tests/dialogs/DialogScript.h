@@ -37,6 +37,8 @@ private:
 HWND findShownWindow(const wchar_t* title);
 // Clicks the centre of a window (a control, a button).
 void clickCentre(HWND hwnd);
+// Presses and releases a key (with its character) for the focus.
+void pressKey(UINT vk, WCHAR ch = 0);
 // Writes the window's picture to the test's folder and returns the path.
 std::string snapshot(HWND hwnd, const std::string& name);
 // Removes a WM_QUIT that a watchdog left in the queue.

@@ -90,6 +90,12 @@ protected:
         g_seen = nullptr;
     }
     HWND item(int id) const { return GetDlgItem(seen.dlg, id); }
+    // The form as a modal dialog of the owner, run by recordingProc.
+    INT_PTR runForm(LPARAM param = 0)
+    {
+        kx::DialogTemplate t = formTemplate();
+        return DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, param);
+    }
 
     Seen seen;
     HWND owner = nullptr;
@@ -108,10 +114,8 @@ TEST_F(DialogTest, ModalDialogEndsWithTheUsersChoice)
         {"click OK", [](HWND d) { clickCentre(GetDlgItem(d, IDOK)); }, 100 + IDOK, IDOK},
         {"click Cancel", [](HWND d) { clickCentre(GetDlgItem(d, IDCANCEL)); }, 100 + IDCANCEL, IDCANCEL},
         // The focus is in the edit box: Enter goes to the default button.
-        {"Enter", [](HWND) { kxInjectKey(VK_RETURN, TRUE, L'\r'); kxInjectKey(VK_RETURN, FALSE, 0); }, 100 + IDOK,
-         IDOK},
-        {"Escape", [](HWND) { kxInjectKey(VK_ESCAPE, TRUE, 0x1B); kxInjectKey(VK_ESCAPE, FALSE, 0); },
-         100 + IDCANCEL, IDCANCEL},
+        {"Enter", [](HWND) { pressKey(VK_RETURN, L'\r'); }, 100 + IDOK, IDOK},
+        {"Escape", [](HWND) { pressKey(VK_ESCAPE, 0x1B); }, 100 + IDCANCEL, IDCANCEL},
         {"close request", [](HWND d) { PostMessageW(d, WM_CLOSE, 0, 0); }, 100 + IDCANCEL, IDCANCEL},
     };
     for (const Case& c : cases) {
@@ -127,8 +131,7 @@ TEST_F(DialogTest, ModalDialogEndsWithTheUsersChoice)
             focus = GetFocus();
             c.act(seen.dlg);
         }});
-        kx::DialogTemplate t = formTemplate();
-        const INT_PTR r = DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0x5150);
+        const INT_PTR r = runForm(0x5150);
         EXPECT_EQ(r, c.result);
         EXPECT_TRUE(script.finished());
         EXPECT_FALSE(script.stuck());
@@ -236,8 +239,7 @@ TEST_F(DialogTest, TabMovesAlongTabStopsAndArrowsWithinAGroup)
             if (shift) {
                 kxInjectKey(VK_SHIFT, TRUE, 0);
             }
-            kxInjectKey(vk, TRUE, vk == VK_TAB ? L'\t' : 0);
-            kxInjectKey(vk, FALSE, 0);
+            pressKey(vk, vk == VK_TAB ? L'\t' : 0);
             if (shift) {
                 kxInjectKey(VK_SHIFT, FALSE, 0);
             }
@@ -255,8 +257,7 @@ TEST_F(DialogTest, TabMovesAlongTabStopsAndArrowsWithinAGroup)
     }
     steps.push_back([] { kxInjectKey(VK_ESCAPE, TRUE, 0x1B); });
     DialogScript script(std::move(steps));
-    kx::DialogTemplate t = formTemplate();
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0), 100 + IDCANCEL);
+    EXPECT_EQ(runForm(), 100 + IDCANCEL);
     // Tab: edit, check, first radio of the group, OK, Cancel, back to the edit box
     // (wrapping); Shift+Tab goes back. Arrows move to the next control of the group
     // and check a radio button.
@@ -269,17 +270,13 @@ TEST_F(DialogTest, ArrowsInARadioGroupMoveTheCheck)
 {
     UINT one = 9, two = 9;
     DialogScript script({[&] { clickCentre(GetDlgItem(seen.dlg, kRadio1)); },
-                         [&] {
-                             kxInjectKey(VK_RIGHT, TRUE, 0);
-                             kxInjectKey(VK_RIGHT, FALSE, 0);
-                         },
+                         [] { pressKey(VK_RIGHT); },
                          [&] {
                              one = IsDlgButtonChecked(seen.dlg, kRadio1);
                              two = IsDlgButtonChecked(seen.dlg, kRadio2);
                              clickCentre(GetDlgItem(seen.dlg, IDOK));
                          }});
-    kx::DialogTemplate t = formTemplate();
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0), 100 + IDOK);
+    EXPECT_EQ(runForm(), 100 + IDOK);
     EXPECT_EQ(one, static_cast<UINT>(BST_UNCHECKED));
     EXPECT_EQ(two, static_cast<UINT>(BST_CHECKED));
     EXPECT_GE(GetDlgCtrlID(GetFocus()), 0);
@@ -288,12 +285,8 @@ TEST_F(DialogTest, ArrowsInARadioGroupMoveTheCheck)
 TEST_F(DialogTest, EnterOnAFocusedPushButtonPressesThatButton)
 {
     DialogScript script({[&] { SetFocus(GetDlgItem(seen.dlg, IDCANCEL)); },
-                         [&] {
-                             kxInjectKey(VK_RETURN, TRUE, L'\r');
-                             kxInjectKey(VK_RETURN, FALSE, 0);
-                         }});
-    kx::DialogTemplate t = formTemplate();
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0), 100 + IDCANCEL);
+                         [] { pressKey(VK_RETURN, L'\r'); }});
+    EXPECT_EQ(runForm(), 100 + IDCANCEL);
 }
 
 TEST_F(DialogTest, DefaultButtonFollowsDmSetDefId)
@@ -309,12 +302,8 @@ TEST_F(DialogTest, DefaultButtonFollowsDmSetDefId)
                                        BS_DEFPUSHBUTTON);
                              SetFocus(GetDlgItem(seen.dlg, kEdit));
                          },
-                         [&] {
-                             kxInjectKey(VK_RETURN, TRUE, L'\r');
-                             kxInjectKey(VK_RETURN, FALSE, 0);
-                         }});
-    kx::DialogTemplate t = formTemplate();
-    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0), 100 + IDCANCEL);
+                         [] { pressKey(VK_RETURN, L'\r'); }});
+    EXPECT_EQ(runForm(), 100 + IDCANCEL);
 }
 
 TEST_F(DialogTest, DialogItemHelpersReachTheControls)
@@ -373,8 +362,7 @@ TEST_F(DialogTest, EndDialogDuringInitReturnsWithoutShowing)
 TEST_F(DialogTest, QuitRequestEndsTheModalLoopAndIsKeptForTheOuterLoop)
 {
     DialogScript script({[] { PostQuitMessage(5); }});
-    kx::DialogTemplate t = formTemplate();
-    DialogBoxIndirectParamW(nullptr, t.get(), owner, recordingProc, 0);
+    runForm();
     EXPECT_TRUE(IsWindowEnabled(owner));
     MSG m;
     ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -443,10 +431,8 @@ TEST_F(DialogTest, ModelessDialogWithIsDialogMessageInTheCallersLoop)
     EXPECT_TRUE(IsWindowEnabled(owner)) << "modeless: the owner stays usable";
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kEdit));
     kxInjectText(L"hi");
-    kxInjectKey(VK_TAB, TRUE, L'\t');
-    kxInjectKey(VK_TAB, FALSE, 0);
-    kxInjectKey(VK_SPACE, TRUE, L' ');
-    kxInjectKey(VK_SPACE, FALSE, 0);
+    pressKey(VK_TAB, L'\t');
+    pressKey(VK_SPACE, L' ');
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (!IsDialogMessageW(dlg, &m)) {

@@ -61,12 +61,6 @@ private:
     int _saved = -1;
 };
 
-void press(UINT vk, WCHAR ch)
-{
-    kxInjectKey(vk, TRUE, ch);
-    kxInjectKey(vk, FALSE, 0);
-}
-
 class MessageBoxDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,7 +123,7 @@ TEST_F(MessageBoxDialogTest, ReturnsTheButtonPressed)
             if (c.click != 0) {
                 clickCentre(GetDlgItem(box, c.click));
             } else {
-                press(c.key, c.key == VK_RETURN ? L'\r' : 0x1B);
+                pressKey(c.key, c.key == VK_RETURN ? L'\r' : 0x1B);
             }
         }});
         EXPECT_EQ(MessageBoxW(owner, L"Save the changes?", L"Zuna Standalone", c.type), c.answer);
@@ -147,7 +141,7 @@ TEST_F(MessageBoxDialogTest, YesNoBoxCannotBeEscapedOrClosed)
     bool stillUp = false;
     DialogScript script({[&] {
                              box = GetActiveWindow();
-                             press(VK_ESCAPE, 0x1B);
+                             pressKey(VK_ESCAPE, 0x1B);
                          },
                          [&] { PostMessageW(box, WM_CLOSE, 0, 0); },
                          [&] {
@@ -266,7 +260,7 @@ TEST_F(MessageBoxDialogTest, BoxFromADialogDisablesTheDialogUntilAnswered)
                          [&] {
                              HWND box = GetActiveWindow();
                              dialogDisabled = box != dlg && !IsWindowEnabled(dlg);
-                             press(VK_RETURN, L'\r');
+                             pressKey(VK_RETURN, L'\r');
                          },
                          [&] {
                              dialogBack = IsWindowEnabled(dlg) && GetActiveWindow() == dlg;
