@@ -117,6 +117,90 @@ std::wstring valueName(LPCWSTR name)
     return name ? std::wstring(name) : std::wstring();
 }
 
+// The open key a handle names, refused unless it was opened with every right in
+// `needed`.
+LONG resolveWithAccess(HKEY hKey, REGSAM needed, OpenKey& key)
+{
+    LONG status = resolve(hKey, key);
+    if (status != ERROR_SUCCESS)
+        return status;
+    return (key.access & needed) == needed ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
+// The open key a handle names and the full path of `subKey` below it; `parts` gets the
+// levels `subKey` adds.
+LONG resolveSubKey(HKEY hKey, LPCWSTR subKey, OpenKey& base, std::vector<std::wstring>& parts,
+                   std::vector<std::wstring>& path)
+{
+    LONG status = resolve(hKey, base);
+    if (status != ERROR_SUCCESS)
+        return status;
+    if ((status = splitPath(subKey, parts)) != ERROR_SUCCESS)
+        return status;
+    path = base.path;
+    path.insert(path.end(), parts.begin(), parts.end());
+    return ERROR_SUCCESS;
+}
+
+// Whether the key a subkey path starts from is still there: a scope's root that is
+// missing means no file yet, an opened key that is missing was deleted.
+LONG baseStatus(const RegistryTree& tree, const OpenKey& base)
+{
+    if (tree.find(base.path))
+        return ERROR_SUCCESS;
+    return base.isRoot ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+}
+
+// Runs `fn` on the open key's node under the store's read lock; a key deleted meanwhile
+// gives ERROR_KEY_DELETED without calling `fn`.
+template <typename Fn>
+LONG readKey(const OpenKey& key, Fn&& fn)
+{
+    return RegistryStore::forScope(key.scope).read([&](const RegistryTree& tree) -> LONG {
+        LONG found;
+        RegistryKey* k = findKey(tree, key, found);
+        return k ? fn(*k) : found;
+    });
+}
+
+// As readKey, for a change: `fn(node, changed)` sets `changed` when the store must be
+// written.
+template <typename Fn>
+LONG modifyKey(const OpenKey& key, Fn&& fn)
+{
+    return RegistryStore::forScope(key.scope).modify([&](RegistryTree& tree, bool& changed) -> LONG {
+        LONG found;
+        RegistryKey* k = findKey(tree, key, found);
+        return k ? fn(*k, changed) : found;
+    });
+}
+
+// Copies a value's data out the Win32 way: no size pointer asks nothing, no buffer asks
+// only the size, a buffer that is too small gets ERROR_MORE_DATA and the size needed.
+LONG copyValueData(const RegistryValue& v, LPBYTE data, LPDWORD cbData)
+{
+    if (!cbData)
+        return ERROR_SUCCESS;
+    DWORD size = static_cast<DWORD>(v.data.size());
+    if (data && *cbData < size) {
+        *cbData = size;
+        return ERROR_MORE_DATA;
+    }
+    if (data && size)
+        std::memcpy(data, v.data.data(), size);
+    *cbData = size;
+    return ERROR_SUCCESS;
+}
+
+// Keys here have no class: an empty class string, where the caller asked for one.
+void clearClass(LPWSTR cls, LPDWORD cchClass)
+{
+    if (cls && cchClass && *cchClass > 0)
+        cls[0] = 0;
+    if (cchClass)
+        *cchClass = 0;
+}
+
 } // namespace
 
 KXAPI LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult)
@@ -125,17 +209,13 @@ KXAPI LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesire
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     OpenKey base;
-    LONG status = resolve(hKey, base);
+    std::vector<std::wstring> parts, path;
+    LONG status = resolveSubKey(hKey, lpSubKey, base, parts, path);
     if (status != ERROR_SUCCESS)
         return status;
-    std::vector<std::wstring> parts;
-    if ((status = splitPath(lpSubKey, parts)) != ERROR_SUCCESS)
-        return status;
-    std::vector<std::wstring> path = base.path;
-    path.insert(path.end(), parts.begin(), parts.end());
     status = RegistryStore::forScope(base.scope).read([&](const RegistryTree& tree) -> LONG {
-        if (!tree.find(base.path))
-            return base.isRoot ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+        if (LONG missing = baseStatus(tree, base))
+            return missing;
         return tree.find(path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
     if (status != ERROR_SUCCESS)
@@ -151,16 +231,12 @@ KXAPI LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD,
         return ERROR_INVALID_PARAMETER;
     *phkResult = nullptr;
     OpenKey base;
-    LONG status = resolve(hKey, base);
+    std::vector<std::wstring> parts, path;
+    LONG status = resolveSubKey(hKey, lpSubKey, base, parts, path);
     if (status != ERROR_SUCCESS)
-        return status;
-    std::vector<std::wstring> parts;
-    if ((status = splitPath(lpSubKey, parts)) != ERROR_SUCCESS)
         return status;
     if (!parts.empty() && !(base.access & KEY_CREATE_SUB_KEY))
         return ERROR_ACCESS_DENIED;
-    std::vector<std::wstring> path = base.path;
-    path.insert(path.end(), parts.begin(), parts.end());
     RegistryStore& store = RegistryStore::forScope(base.scope);
 
     // Most calls open a key that exists: no need to take the lock file for those.
@@ -216,33 +292,16 @@ KXAPI LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD 
     if (lpData && !lpcbData)
         return ERROR_INVALID_PARAMETER;
     OpenKey key;
-    LONG status = resolve(hKey, key);
-    if (status != ERROR_SUCCESS)
+    if (LONG status = resolveWithAccess(hKey, KEY_QUERY_VALUE, key))
         return status;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::wstring name = valueName(lpValueName);
-    return RegistryStore::forScope(key.scope).read([&](const RegistryTree& tree) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
-        const RegistryValue* v = k->value(name);
+    return readKey(key, [&](const RegistryKey& k) -> LONG {
+        const RegistryValue* v = k.value(name);
         if (!v)
             return ERROR_FILE_NOT_FOUND;
         if (lpType)
             *lpType = v->type;
-        DWORD size = static_cast<DWORD>(v->data.size());
-        if (!lpcbData)
-            return ERROR_SUCCESS;
-        if (lpData && *lpcbData < size) {
-            *lpcbData = size;
-            return ERROR_MORE_DATA;
-        }
-        if (lpData && size)
-            std::memcpy(lpData, v->data.data(), size);
-        *lpcbData = size;
-        return ERROR_SUCCESS;
+        return copyValueData(*v, lpData, lpcbData);
     });
 }
 
@@ -251,18 +310,11 @@ KXAPI LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType
     if (!lpData && cbData > 0)
         return ERROR_NOACCESS;
     OpenKey key;
-    LONG status = resolve(hKey, key);
-    if (status != ERROR_SUCCESS)
+    if (LONG status = resolveWithAccess(hKey, KEY_SET_VALUE, key))
         return status;
-    if (!(key.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::wstring name = valueName(lpValueName);
-    return RegistryStore::forScope(key.scope).modify([&](RegistryTree& tree, bool& changed) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
-        changed = k->setValue(name, dwType, lpData, cbData);
+    return modifyKey(key, [&](RegistryKey& k, bool& changed) -> LONG {
+        changed = k.setValue(name, dwType, lpData, cbData);
         return ERROR_SUCCESS;
     });
 }
@@ -270,18 +322,11 @@ KXAPI LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType
 KXAPI LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName)
 {
     OpenKey key;
-    LONG status = resolve(hKey, key);
-    if (status != ERROR_SUCCESS)
+    if (LONG status = resolveWithAccess(hKey, KEY_SET_VALUE, key))
         return status;
-    if (!(key.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::wstring name = valueName(lpValueName);
-    return RegistryStore::forScope(key.scope).modify([&](RegistryTree& tree, bool& changed) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
-        changed = k->removeValue(name);
+    return modifyKey(key, [&](RegistryKey& k, bool& changed) -> LONG {
+        changed = k.removeValue(name);
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
@@ -291,19 +336,14 @@ KXAPI LSTATUS RegDeleteKeyExW(HKEY hKey, LPCWSTR lpSubKey, REGSAM, DWORD)
     if (!lpSubKey)
         return ERROR_INVALID_PARAMETER;
     OpenKey base;
-    LONG status = resolve(hKey, base);
-    if (status != ERROR_SUCCESS)
+    std::vector<std::wstring> parts, path;
+    if (LONG status = resolveSubKey(hKey, lpSubKey, base, parts, path))
         return status;
-    std::vector<std::wstring> parts;
-    if ((status = splitPath(lpSubKey, parts)) != ERROR_SUCCESS)
-        return status;
-    std::vector<std::wstring> path = base.path;
-    path.insert(path.end(), parts.begin(), parts.end());
     if (path.empty())
         return ERROR_ACCESS_DENIED;   // a scope's root cannot be deleted
     return RegistryStore::forScope(base.scope).modify([&](RegistryTree& tree, bool& changed) -> LONG {
-        if (!tree.find(base.path))
-            return base.isRoot ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+        if (LONG missing = baseStatus(tree, base))
+            return missing;
         RegistryKey* target = tree.find(path);
         if (!target)
             return ERROR_FILE_NOT_FOUND;
@@ -327,20 +367,13 @@ KXAPI LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpc
     if (!lpName || !lpcchName)
         return ERROR_INVALID_PARAMETER;
     OpenKey key;
-    LONG status = resolve(hKey, key);
+    LONG status = resolveWithAccess(hKey, KEY_ENUMERATE_SUB_KEYS, key);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(key.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    RegistryStore& store = RegistryStore::forScope(key.scope);
-    status = store.read([&](const RegistryTree& tree) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
-        if (dwIndex >= k->childCount())
+    status = readKey(key, [&](const RegistryKey& k) -> LONG {
+        if (dwIndex >= k.childCount())
             return ERROR_NO_MORE_ITEMS;
-        const std::wstring& name = k->childAt(dwIndex)->name();
+        const std::wstring& name = k.childAt(dwIndex)->name();
         if (name.size() + 1 > *lpcchName)
             return ERROR_MORE_DATA;
         wmemcpy(lpName, name.c_str(), name.size() + 1);
@@ -349,12 +382,9 @@ KXAPI LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD lpc
     });
     if (status != ERROR_SUCCESS)
         return status;
-    if (lpClass && lpcchClass && *lpcchClass > 0)
-        lpClass[0] = 0;
-    if (lpcchClass)
-        *lpcchClass = 0;
+    clearClass(lpClass, lpcchClass);
     if (lpftLastWriteTime)
-        *lpftLastWriteTime = store.lastWriteTime();
+        *lpftLastWriteTime = RegistryStore::forScope(key.scope).lastWriteTime();
     return ERROR_SUCCESS;
 }
 
@@ -364,36 +394,19 @@ KXAPI LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPDWOR
     if (!lpValueName || !lpcchValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
     OpenKey key;
-    LONG status = resolve(hKey, key);
-    if (status != ERROR_SUCCESS)
+    if (LONG status = resolveWithAccess(hKey, KEY_QUERY_VALUE, key))
         return status;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return RegistryStore::forScope(key.scope).read([&](const RegistryTree& tree) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
-        if (dwIndex >= k->values().size())
+    return readKey(key, [&](const RegistryKey& k) -> LONG {
+        if (dwIndex >= k.values().size())
             return ERROR_NO_MORE_ITEMS;
-        const RegistryValue& v = k->values()[dwIndex];
+        const RegistryValue& v = k.values()[dwIndex];
         if (v.name.size() + 1 > *lpcchValueName)
             return ERROR_MORE_DATA;
         wmemcpy(lpValueName, v.name.c_str(), v.name.size() + 1);
         *lpcchValueName = static_cast<DWORD>(v.name.size());
         if (lpType)
             *lpType = v.type;
-        if (!lpcbData)
-            return ERROR_SUCCESS;
-        DWORD size = static_cast<DWORD>(v.data.size());
-        if (lpData && *lpcbData < size) {
-            *lpcbData = size;
-            return ERROR_MORE_DATA;
-        }
-        if (lpData && size)
-            std::memcpy(lpData, v.data.data(), size);
-        *lpcbData = size;
-        return ERROR_SUCCESS;
+        return copyValueData(v, lpData, lpcbData);
     });
 }
 
@@ -403,30 +416,23 @@ KXAPI LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LP
                                FILETIME* lpftLastWriteTime)
 {
     OpenKey key;
-    LONG status = resolve(hKey, key);
+    LONG status = resolveWithAccess(hKey, KEY_QUERY_VALUE, key);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    RegistryStore& store = RegistryStore::forScope(key.scope);
-    status = store.read([&](const RegistryTree& tree) -> LONG {
-        LONG found;
-        RegistryKey* k = findKey(tree, key, found);
-        if (!k)
-            return found;
+    status = readKey(key, [&](const RegistryKey& k) -> LONG {
         DWORD maxSubKey = 0, maxName = 0, maxData = 0;
-        for (size_t i = 0; i < k->childCount(); ++i)
-            maxSubKey = std::max<DWORD>(maxSubKey, static_cast<DWORD>(k->childAt(i)->name().size()));
-        for (const RegistryValue& v : k->values()) {
+        for (size_t i = 0; i < k.childCount(); ++i)
+            maxSubKey = std::max<DWORD>(maxSubKey, static_cast<DWORD>(k.childAt(i)->name().size()));
+        for (const RegistryValue& v : k.values()) {
             maxName = std::max<DWORD>(maxName, static_cast<DWORD>(v.name.size()));
             maxData = std::max<DWORD>(maxData, static_cast<DWORD>(v.data.size()));
         }
         if (lpcSubKeys)
-            *lpcSubKeys = static_cast<DWORD>(k->childCount());
+            *lpcSubKeys = static_cast<DWORD>(k.childCount());
         if (lpcbMaxSubKeyLen)
             *lpcbMaxSubKeyLen = maxSubKey;
         if (lpcValues)
-            *lpcValues = static_cast<DWORD>(k->values().size());
+            *lpcValues = static_cast<DWORD>(k.values().size());
         if (lpcbMaxValueNameLen)
             *lpcbMaxValueNameLen = maxName;
         if (lpcbMaxValueLen)
@@ -435,15 +441,12 @@ KXAPI LSTATUS RegQueryInfoKeyW(HKEY hKey, LPWSTR lpClass, LPDWORD lpcchClass, LP
     });
     if (status != ERROR_SUCCESS)
         return status;
-    if (lpClass && lpcchClass && *lpcchClass > 0)
-        lpClass[0] = 0;
-    if (lpcchClass)
-        *lpcchClass = 0;
+    clearClass(lpClass, lpcchClass);
     if (lpcbMaxClassLen)
         *lpcbMaxClassLen = 0;
     if (lpcbSecurityDescriptor)
         *lpcbSecurityDescriptor = 0;
     if (lpftLastWriteTime)
-        *lpftLastWriteTime = store.lastWriteTime();
+        *lpftLastWriteTime = RegistryStore::forScope(key.scope).lastWriteTime();
     return ERROR_SUCCESS;
 }
