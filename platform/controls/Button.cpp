@@ -34,7 +34,7 @@ private:
     void setPushed(bool pushed);
     void click();
     void uncheckGroupSiblings();
-    void paint(HDC dc);
+    void paint(HDC dc) override;
     void paintPush(HDC dc, const RECT& r);
     void paintCheck(HDC dc, const RECT& r);
     void paintGroup(HDC dc, const RECT& r);
@@ -98,7 +98,7 @@ void Button::click()
 LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
@@ -118,20 +118,6 @@ LRESULT Button::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             return HTTRANSPARENT;
         }
         return DefWindowProcW(_hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProcW(_hwnd, msg, wParam, lParam);
         invalidate();

@@ -295,6 +295,10 @@ LRESULT Combo::listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
 
 LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT painted = 0;
+    if (handlePaint(msg, wParam, painted)) {
+        return painted;
+    }
     switch (msg) {
     case WM_NCCREATE: {
         const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
@@ -327,20 +331,6 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(_font);
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS | (_dropped ? DLGC_WANTMESSAGE : 0);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paintField(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paintField(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_ENABLE:
         if (!wParam) {
             closeUp(false, -1);
@@ -479,7 +469,7 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void Combo::paintField(HDC dc)
+void Combo::paint(HDC dc)
 {
     const RECT r = client();
     parentBrush(WM_CTLCOLOREDIT, dc);

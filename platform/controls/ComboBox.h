@@ -54,7 +54,7 @@ private:
     int listIndexAt(HWND list, POINT pt);
     void scrollList(int first);
 
-    void paintField(HDC dc);
+    void paint(HDC dc) override;   // the field
     void paintList(HWND list, HDC dc);
 
     std::vector<Item> _items;

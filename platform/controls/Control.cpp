@@ -34,6 +34,33 @@ bool Control::handleCommon(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& resu
     }
 }
 
+void Control::paint(HDC) {}
+
+bool Control::handlePaint(UINT msg, WPARAM wParam, LRESULT& result)
+{
+    switch (msg) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(_hwnd, &ps);
+        if (dc != nullptr) {
+            paint(dc);
+            EndPaint(_hwnd, &ps);
+        }
+        result = 0;
+        return true;
+    }
+    case WM_PRINTCLIENT:
+        paint(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
 HFONT Control::font() const
 {
     return _font != nullptr ? _font : look::defaultFont();

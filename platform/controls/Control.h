@@ -47,6 +47,12 @@ public:
 protected:
     // The common answers of controls: WM_SETFONT / WM_GETFONT.
     bool handleCommon(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Draws the whole client area; called by handlePaint. The default draws nothing.
+    virtual void paint(HDC dc);
+    // The answers of a control that draws itself with paint(): WM_PAINT, WM_PRINTCLIENT
+    // (into the context in wParam), and WM_ERASEBKGND, which erases nothing since paint()
+    // covers the client area.
+    bool handlePaint(UINT msg, WPARAM wParam, LRESULT& result);
 
     HWND _hwnd;
     HFONT _font = nullptr;

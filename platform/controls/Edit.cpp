@@ -48,7 +48,7 @@ private:
     size_t posFromX(int x);
     void scrollToCaret();
     RECT textArea() const;
-    void paint(HDC dc);
+    void paint(HDC dc) override;
 
     std::wstring _text;
     size_t _anchor = 0;
@@ -241,7 +241,7 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         scrollToCaret();
         return 0;
     }
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
@@ -284,20 +284,6 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(_text.size());
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SIZE:
         scrollToCaret();
         invalidate();

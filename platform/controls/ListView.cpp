@@ -292,26 +292,12 @@ void ListView::keyNav(int target, bool shift, bool ctrl)
 LRESULT ListView::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SIZE:
     case WM_ENABLE:
         scrollTo(_top);

@@ -66,7 +66,7 @@ private:
     bool getItem(LVITEMW& it);
     bool deleteItem(int index);
 
-    void paint(HDC dc);
+    void paint(HDC dc) override;
 
     std::vector<Column> _columns;
     std::vector<Item> _items;

@@ -18,7 +18,7 @@ public:
 private:
     LRESULT setRange(int low, int high);
     LRESULT setPos(int pos);
-    void paint(HDC dc);
+    void paint(HDC dc) override;
 
     int _low = 0;
     int _high = 100;
@@ -51,24 +51,10 @@ LRESULT ProgressBar::setPos(int pos)
 LRESULT ProgressBar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SIZE:
         invalidate();
         return 0;

@@ -14,14 +14,14 @@ public:
     LRESULT handle(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void paint(HDC dc);
+    void paint(HDC dc) override;
     HANDLE _image = nullptr;
 };
 
 LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
@@ -33,20 +33,6 @@ LRESULT Static::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(_hwnd, msg, wParam, lParam);
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SETTEXT: {
         const LRESULT r = DefWindowProcW(_hwnd, msg, wParam, lParam);
         invalidate();

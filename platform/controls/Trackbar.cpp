@@ -36,7 +36,7 @@ private:
     void userMove(int pos, WORD code);
     void notifyScroll(WORD code, int pos);
     void pageTowards(int pixel);
-    void paint(HDC dc);
+    void paint(HDC dc) override;
 
     int _min = 0;
     int _max = 100;
@@ -147,26 +147,12 @@ void Trackbar::pageTowards(int pixel)
 LRESULT Trackbar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
-    if (handleCommon(msg, wParam, lParam, common)) {
+    if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(_hwnd, &ps);
-        if (dc != nullptr) {
-            paint(dc);
-            EndPaint(_hwnd, &ps);
-        }
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SIZE:
     case WM_ENABLE:
     case WM_SETFOCUS:
