@@ -7,59 +7,15 @@
 #include <windows.h>
 #include <kx/TestHooks.h>
 
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "DialogScript.h"
 #include "PngImage.h"
+#include "StandardErrorCapture.h"
 #include "kx/DialogTemplate.h"
 
 namespace {
-
-// Captures what is written to file descriptor 2 while it lives.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture()
-    {
-        if (pipe(_pipe) != 0) {
-            return;
-        }
-        fcntl(_pipe[0], F_SETFL, O_NONBLOCK);
-        _saved = dup(2);
-        dup2(_pipe[1], 2);
-    }
-    ~StandardErrorCapture()
-    {
-        restore();
-        close(_pipe[0]);
-    }
-    std::string text()
-    {
-        restore();
-        std::string out;
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(_pipe[0], buffer, sizeof buffer)) > 0) {
-            out.append(buffer, static_cast<size_t>(n));
-        }
-        return out;
-    }
-
-private:
-    void restore()
-    {
-        if (_saved >= 0) {
-            dup2(_saved, 2);
-            close(_saved);
-            close(_pipe[1]);
-            _saved = -1;
-        }
-    }
-    int _pipe[2] = {-1, -1};
-    int _saved = -1;
-};
 
 class MessageBoxDialogTest : public ::testing::Test {
 protected:
