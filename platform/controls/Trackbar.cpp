@@ -32,6 +32,9 @@ private:
     RECT channelRect() const;
 
     void setPos(int pos, bool redraw);
+    // New range ends: the page follows the range unless it was set, the position is
+    // brought into the range.
+    void setRange(int min, int max, bool redraw);
     // Moves by the user: sets the position and, when it changed, tells the parent.
     void userMove(int pos, WORD code);
     void notifyScroll(WORD code, int pos);
@@ -112,6 +115,19 @@ void Trackbar::setPos(int pos, bool redraw)
         if (redraw) {
             invalidate();
         }
+    }
+}
+
+void Trackbar::setRange(int min, int max, bool redraw)
+{
+    _min = min;
+    _max = max;
+    if (!_pageSet) {
+        _page = std::max(1, (_max - _min) / 5);
+    }
+    setPos(_pos, false);
+    if (redraw) {
+        invalidate();
     }
 }
 
@@ -256,26 +272,13 @@ LRESULT Trackbar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case TBM_GETRANGEMAX:
         return _max;
     case TBM_SETRANGE:
-        _min = LOWORD(lParam);
-        _max = HIWORD(lParam);
-        if (!_pageSet) {
-            _page = std::max(1, (_max - _min) / 5);
-        }
-        setPos(_pos, false);
-        if (wParam) {
-            invalidate();
-        }
+        setRange(LOWORD(lParam), HIWORD(lParam), wParam != 0);
         return 0;
     case TBM_SETRANGEMIN:
+        setRange(static_cast<int>(lParam), _max, wParam != 0);
+        return 0;
     case TBM_SETRANGEMAX:
-        (msg == TBM_SETRANGEMIN ? _min : _max) = static_cast<int>(lParam);
-        if (!_pageSet) {
-            _page = std::max(1, (_max - _min) / 5);
-        }
-        setPos(_pos, false);
-        if (wParam) {
-            invalidate();
-        }
+        setRange(_min, static_cast<int>(lParam), wParam != 0);
         return 0;
     case TBM_SETPAGESIZE: {
         const int old = _page;
