@@ -9,84 +9,12 @@
 #include <string>
 
 #include "DialogScript.h"
+#include "../window/XPeer.h"
 #include "kx/DialogTemplate.h"
 #include "kx/WindowPresenter.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-
-namespace {
-
-// Another X client, as the user's X server delivers input to our windows.
-class XPeer {
-public:
-    XPeer() : _d(XOpenDisplay(nullptr)) {}
-    ~XPeer()
-    {
-        if (_d != nullptr) {
-            XCloseDisplay(_d);
-        }
-    }
-    Display* display() const { return _d; }
-
-    ::Window findByTitle(const std::string& title)
-    {
-        ::Window root = DefaultRootWindow(_d);
-        ::Window parent;
-        ::Window* children = nullptr;
-        unsigned n = 0;
-        ::Window found = 0;
-        if (XQueryTree(_d, root, &root, &parent, &children, &n)) {
-            for (unsigned i = 0; i < n && found == 0; ++i) {
-                char* name = nullptr;
-                if (XFetchName(_d, children[i], &name) && name != nullptr) {
-                    if (title == name) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
-    void click(::Window w, int x, int y)
-    {
-        for (bool press : {true, false}) {
-            XEvent ev{};
-            ev.xbutton.type = press ? ButtonPress : ButtonRelease;
-            ev.xbutton.window = w;
-            ev.xbutton.root = DefaultRootWindow(_d);
-            ev.xbutton.x = x;
-            ev.xbutton.y = y;
-            ev.xbutton.button = Button1;
-            ev.xbutton.same_screen = True;
-            ev.xbutton.time = ++_time;
-            XSendEvent(_d, w, False, press ? ButtonPressMask : ButtonReleaseMask, &ev);
-        }
-        XSync(_d, False);
-    }
-    void key(::Window w, KeySym sym)
-    {
-        for (bool press : {true, false}) {
-            XEvent ev{};
-            ev.xkey.type = press ? KeyPress : KeyRelease;
-            ev.xkey.window = w;
-            ev.xkey.root = DefaultRootWindow(_d);
-            ev.xkey.keycode = XKeysymToKeycode(_d, sym);
-            ev.xkey.time = ++_time;
-            ev.xkey.same_screen = True;
-            XSendEvent(_d, w, False, press ? KeyPressMask : KeyReleaseMask, &ev);
-        }
-        XSync(_d, False);
-    }
-
-private:
-    Display* _d;
-    Time _time = 1000;
-};
-
-}  // namespace
 
 TEST(DialogX11, MessageBoxIsAnXWindowAnsweredByXInput)
 {

@@ -11,6 +11,7 @@
 #include "MessageLog.h"
 #include "PngImage.h"
 #include "WindowDemo.h"
+#include "XPeer.h"
 #include "kx/WindowPresenter.h"
 #include "kx/WindowTestAPI.h"
 
@@ -52,125 +53,6 @@ int differencesOnScreen(HWND hwnd, const char* name)
     }
     return differences;
 }
-
-// A second X connection, as another program (or the window manager) would talk to
-// the demo's X window.
-class XPeer {
-public:
-    XPeer() : _d(XOpenDisplay(nullptr)) {}
-    ~XPeer()
-    {
-        if (_d != nullptr) {
-            XCloseDisplay(_d);
-        }
-    }
-    Display* display() const { return _d; }
-
-    ::Window findByTitle(const char* title)
-    {
-        ::Window root = DefaultRootWindow(_d);
-        ::Window parent;
-        ::Window* children = nullptr;
-        unsigned n = 0;
-        ::Window found = 0;
-        if (XQueryTree(_d, root, &root, &parent, &children, &n)) {
-            for (unsigned i = 0; i < n && found == 0; ++i) {
-                char* name = nullptr;
-                if (XFetchName(_d, children[i], &name) && name != nullptr) {
-                    if (std::string(name) == title) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
-            }
-            XFree(children);
-        }
-        return found;
-    }
-
-    void button(::Window w, int x, int y, bool press)
-    {
-        XEvent ev{};
-        ev.xbutton.type = press ? ButtonPress : ButtonRelease;
-        ev.xbutton.window = w;
-        ev.xbutton.root = DefaultRootWindow(_d);
-        ev.xbutton.x = x;
-        ev.xbutton.y = y;
-        ev.xbutton.button = Button1;
-        ev.xbutton.same_screen = True;
-        XSendEvent(_d, w, False, press ? ButtonPressMask : ButtonReleaseMask, &ev);
-        XSync(_d, False);
-    }
-
-    void key(::Window w, KeySym sym, unsigned state, bool press)
-    {
-        XEvent ev{};
-        ev.xkey.type = press ? KeyPress : KeyRelease;
-        ev.xkey.window = w;
-        ev.xkey.root = DefaultRootWindow(_d);
-        ev.xkey.keycode = XKeysymToKeycode(_d, sym);
-        ev.xkey.state = state;
-        ev.xkey.time = ++_time;
-        ev.xkey.same_screen = True;
-        XSendEvent(_d, w, False, press ? KeyPressMask : KeyReleaseMask, &ev);
-        XSync(_d, False);
-    }
-
-    void motion(::Window w, int x, int y)
-    {
-        XEvent ev{};
-        ev.xmotion.type = MotionNotify;
-        ev.xmotion.window = w;
-        ev.xmotion.root = DefaultRootWindow(_d);
-        ev.xmotion.x = x;
-        ev.xmotion.y = y;
-        ev.xmotion.same_screen = True;
-        XSendEvent(_d, w, False, PointerMotionMask, &ev);
-        XSync(_d, False);
-    }
-
-    void wheel(::Window w, int x, int y, unsigned button)
-    {
-        XEvent ev{};
-        ev.xbutton.type = ButtonPress;
-        ev.xbutton.window = w;
-        ev.xbutton.root = DefaultRootWindow(_d);
-        ev.xbutton.x = x;
-        ev.xbutton.y = y;
-        ev.xbutton.button = button;
-        ev.xbutton.same_screen = True;
-        XSendEvent(_d, w, False, ButtonPressMask, &ev);
-        XSync(_d, False);
-    }
-
-    void closeRequest(::Window w)
-    {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(_d, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(_d, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(_d, w, False, NoEventMask, &ev);
-        XSync(_d, False);
-    }
-
-    // Paints the window black behind the program's back, then asks for an exposure.
-    void scribbleAndExpose(::Window w)
-    {
-        GC gc = XCreateGC(_d, w, 0, nullptr);
-        XSetForeground(_d, gc, BlackPixel(_d, DefaultScreen(_d)));
-        XFillRectangle(_d, w, gc, 0, 0, 400, 300);
-        XFreeGC(_d, gc);
-        XClearArea(_d, w, 0, 0, 0, 0, True);
-        XSync(_d, False);
-    }
-
-private:
-    Display* _d;
-    Time _time = 1000;
-};
 
 void runFor(int ms)
 {
