@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "MessageLog.h"
@@ -146,4 +148,32 @@ TEST(WindowDemoX11, KeysPointerAndWheelFromXBecomeMessages)
     GetWindowRect(w, &r);
     EXPECT_EQ(GET_X_LPARAM(wheel[0].lParam), r.left + 30);
     DestroyWindow(w);
+}
+
+TEST(WindowDemoX11, WaitingForATimerWithAnXWindowShownUsesNoProcessor)
+{
+    ASSERT_STREQ(kxGetPresenterName(), "x11");
+    HWND w = CreateWindowExW(0, testClass(L"KxX11Idle"), L"X idle", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200,
+                             150, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(kxRunUntilIdle(5000));
+    const auto threadCpuMs = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = threadCpuMs();
+    ASSERT_NE(SetTimer(w, 7, 400, nullptr), 0u);
+    MSG m{};
+    while (GetMessageW(&m, nullptr, 0, 0) && !(m.message == WM_TIMER && m.hwnd == w)) {
+        DispatchMessageW(&m);
+    }
+    const double cpu = threadCpuMs() - cpu0;
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    KillTimer(w, 7);
+    DestroyWindow(w);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_GE(waited, 350.0);
+    EXPECT_LT(cpu, 50.0) << "the loop must block on the X connection and the timer, not spin";
 }
