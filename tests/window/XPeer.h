@@ -6,7 +6,9 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 class XPeer {
 public:
@@ -23,27 +25,18 @@ public:
     // Null when the X server cannot be reached.
     Display* display() const { return _d; }
 
-    // The top-level window with this title, or 0.
+    // The top-level window with this title, or 0 when none has it within two seconds.
+    // The program flushes its requests but doesn't wait for the server, so on a loaded
+    // machine its window may reach the server a little after the peer first asks.
     ::Window findByTitle(const std::string& title)
     {
-        ::Window root = DefaultRootWindow(_d);
-        ::Window parent;
-        ::Window* children = nullptr;
-        unsigned n = 0;
-        ::Window found = 0;
-        if (XQueryTree(_d, root, &root, &parent, &children, &n)) {
-            for (unsigned i = 0; i < n && found == 0; ++i) {
-                char* name = nullptr;
-                if (XFetchName(_d, children[i], &name) && name != nullptr) {
-                    if (title == name) {
-                        found = children[i];
-                    }
-                    XFree(name);
-                }
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (const ::Window w = findByTitleNow(title)) {
+                return w;
             }
-            XFree(children);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return found;
+        return 0;
     }
 
     // A mouse button (the first unless told) pressed or released at x, y of w.
@@ -132,6 +125,29 @@ public:
     }
 
 private:
+    ::Window findByTitleNow(const std::string& title)
+    {
+        XSync(_d, False);
+        ::Window root = DefaultRootWindow(_d);
+        ::Window parent;
+        ::Window* children = nullptr;
+        unsigned n = 0;
+        ::Window found = 0;
+        if (XQueryTree(_d, root, &root, &parent, &children, &n)) {
+            for (unsigned i = 0; i < n && found == 0; ++i) {
+                char* name = nullptr;
+                if (XFetchName(_d, children[i], &name) && name != nullptr) {
+                    if (title == name) {
+                        found = children[i];
+                    }
+                    XFree(name);
+                }
+            }
+            XFree(children);
+        }
+        return found;
+    }
+
     Display* _d;
     Time _time = 1000;
 };
