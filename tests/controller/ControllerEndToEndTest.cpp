@@ -279,11 +279,19 @@ protected:
     }
 
     // Shows the window and waits until both set-ups and the firmware are in the table.
+    // The table holds what the controller answered to this refresh. An answer to an
+    // earlier refresh may still be on its way and would overwrite a matching table with
+    // older values; it left the controller before this refresh's requests reached it, so
+    // once the controller has counted them and its answers had time to arrive, nothing
+    // older is left to come.
     void showAndWaitForTheAnswers()
     {
+        const int requestsBefore = std::stoi(state("dumpRequests"));
         show();
         ASSERT_NE(module(), nullptr);
         module()->addView(&view);
+        ASSERT_TRUE(eventually([&] { return std::stoi(state("dumpRequests")) >= requestsBefore + 2; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(eventually([&] { return std::abs(table()[48] - 12.34f) < 1e-4; })) << "firmware reported";
         ASSERT_TRUE(eventually([&] {
             return tableBytes(0, 6) == hexBytes(state("sensor")) &&
