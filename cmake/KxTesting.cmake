@@ -7,6 +7,10 @@ string(MD5 kx_build_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${kx_build_hash}" 0 8 kx_build_hash)
 set(KX_JACK_SERVER kxtest-${kx_build_hash})
 set(KX_JACK_PIDFILE ${CMAKE_BINARY_DIR}/jack-${KX_JACK_SERVER}.pid)
+# The name a program that needs no JACK server is given: no server answers to it, so its
+# engine never joins the shared server, shows up in another test's listing, or fails when
+# that server stops under it.
+set(KX_JACK_NO_SERVER kxabsent-${kx_build_hash})
 
 # One JACK dummy server for every test that needs real-time audio or JACK MIDI.
 if(NOT TEST kx_jack_start)
@@ -23,7 +27,8 @@ set(KX_TEST_HOME ${CMAKE_BINARY_DIR}/test-home)
 
 # kx_add_gtest(NAME SOURCES a.cpp b.cpp LIBS x y [JACK] [XVFB] [TIMEOUT s] [ENV K=V ...])
 # Builds one GoogleTest program and registers it as one CTest test (the program's own
-# cases are listed in its output). JACK: needs the dummy JACK server. XVFB: runs under
+# cases are listed in its output). JACK: needs the dummy JACK server; without it the
+# program sees no JACK server at all (ENV may name a server of its own). XVFB: runs under
 # xvfb-run with a real X server. Without XVFB, DISPLAY is cleared so the headless
 # presenter is chosen explicitly.
 function(kx_add_gtest name)
@@ -40,9 +45,13 @@ function(kx_add_gtest name)
     "KX_BIN_DIR=${KX_BIN_DIR}"
     "KX_DATA_DIR=${KX_DATA_DIR}"
     "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    "JACK_NO_START_SERVER=1"
-    "JACK_DEFAULT_SERVER=${KX_JACK_SERVER}"
-    ${T_ENV})
+    "JACK_NO_START_SERVER=1")
+  if(T_JACK)
+    list(APPEND env "JACK_DEFAULT_SERVER=${KX_JACK_SERVER}")
+  else()
+    list(APPEND env "JACK_DEFAULT_SERVER=${KX_JACK_NO_SERVER}")
+  endif()
+  list(APPEND env ${T_ENV})
   if(T_XVFB)
     add_test(NAME ${name}
       COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
