@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Starts or stops a JACK server with the dummy backend for the tests.
-#   jack-server.sh start NAME PIDFILE   starts it and waits until it answers
+#   jack-server.sh start NAME PIDFILE [PLAYBACK CAPTURE]
+#                                       starts it and waits until it answers; the port
+#                                       counts are the dummy backend's own unless given
 #   jack-server.sh stop  NAME PIDFILE   stops it
 # The dummy backend paces callbacks in real time like a sound card does. Clients get
 # 5 s instead of 0.5 s to answer a cycle before the server drops them, so that a
@@ -10,10 +12,14 @@ cmd=$1; name=$2; pidfile=$3
 export JACK_NO_START_SERVER=1
 case "$cmd" in
   start)
+    ports=()
+    if [ $# -ge 5 ]; then
+      ports=(-P "$4" -C "$5")
+    fi
     if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
       kill "$(cat "$pidfile")" 2>/dev/null; sleep 0.5
     fi
-    setsid jackd -n "$name" --no-realtime -t 5000 -d dummy -r 48000 -p 256 \
+    setsid jackd -n "$name" --no-realtime -t 5000 -d dummy -r 48000 -p 256 "${ports[@]}" \
       </dev/null >"$pidfile.log" 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 1 100); do
