@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "FileTestFolders.h"
 #include "FileUtils.h"
 #include "PathUtils.h"
 #include "TextConversion.h"
@@ -15,20 +16,9 @@ using namespace korvex;
 
 namespace {
 
-fs::path testFolder(const char* name)
-{
-    fs::path folder = fs::path(std::getenv("KX_TEST_HOME")) / "files" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::wstring wide(const fs::path& p) { return toWide(p.string()); }
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+fs::path testFolder(const char* name) { return filetest::testFolder("files", name); }
+using filetest::wide;
+using filetest::writeFile;
 
 }  // namespace
 
