@@ -1,13 +1,13 @@
 // Special folders: the application-data folder and the desktop, after the XDG base
 // directory and user-directory conventions.
 #include "PlatformText.h"
+#include "UserFolders.h"
 
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,28 +15,6 @@
 using namespace korvex::platform;
 
 namespace {
-
-std::string homeFolder()
-{
-    const char* home = getenv("HOME");
-    if (home && *home)
-        return home;
-    passwd entry, *result = nullptr;
-    char text[4096];
-    if (getpwuid_r(geteuid(), &entry, text, sizeof text, &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return std::string();
-}
-
-// An XDG variable that holds an absolute path, else the fallback below the home folder.
-std::string xdgFolder(const char* variable, const char* fallback)
-{
-    const char* value = getenv(variable);
-    if (value && value[0] == '/')
-        return value;
-    std::string home = homeFolder();
-    return home.empty() ? std::string() : home + "/" + fallback;
-}
 
 std::string desktopFolder()
 {

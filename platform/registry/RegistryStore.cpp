@@ -3,11 +3,11 @@
 #include "RegistryFile.h"
 #include "posix/FileTimeConversion.h"
 #include "posix/PlatformSelf.h"
+#include "posix/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,18 +22,6 @@ namespace {
 #ifndef ERROR_CANTWRITE
 #define ERROR_CANTWRITE 1013L
 #endif
-
-std::string homeFolder()
-{
-    const char* home = getenv("HOME");
-    if (home && *home)
-        return home;
-    passwd entry, *result = nullptr;
-    char text[4096];
-    if (getpwuid_r(geteuid(), &entry, text, sizeof text, &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return "/tmp";
-}
 
 LONG fileError(int error)
 {
@@ -118,8 +106,9 @@ std::string RegistryStore::filePath(RegistryScope scope)
         return std::string(moved) + "/" + fileName;
     if (scope == RegistryScope::LocalMachine)
         return PlatformSelf::folderOf(PlatformSelf::libraryFolder()) + "/etc/" + fileName;
-    const char* config = getenv("XDG_CONFIG_HOME");
-    std::string folder = config && config[0] == '/' ? std::string(config) : homeFolder() + "/.config";
+    std::string folder = xdgFolder("XDG_CONFIG_HOME", ".config");
+    if (folder.empty())
+        folder = "/tmp/.config";
     return folder + "/Korvex/" + fileName;
 }
 
