@@ -7,10 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +21,8 @@
 #include "engine/Instance.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/graph/Module.h"
+
+#include "LogLines.h"
 
 namespace korvex::audiotest {
 
@@ -69,41 +68,13 @@ inline std::vector<int32_t> listValues(int32_t opcode)
 }
 
 // The messages of the engine log's lines (the text after "L:0xWORD:TID:MS:"), and the
-// raw lines.
-inline std::string engineLogPath()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    return std::string(data != nullptr ? data : ".") + "/Ovak/Zef USB/Zef USB Standalone.log";
-}
+// raw lines, read as every test folder reads them (LogLines.h).
+using korvex::test::engineLogPath;
+using korvex::test::messageOf;
 
-inline std::vector<std::string> engineLogLines()
-{
-    std::ifstream file(engineLogPath(), std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+inline std::vector<std::string> engineLogLines() { return korvex::test::fileLines(engineLogPath()); }
 
-inline std::string messageOf(const std::string& line)
-{
-    size_t at = 0;
-    for (int i = 0; i < 4 && at != std::string::npos; ++i)
-        at = line.find(':', at + 1);
-    return at == std::string::npos ? line : line.substr(at + 1);
-}
-
-inline std::vector<std::string> engineLogMessages()
-{
-    std::vector<std::string> messages;
-    for (const std::string& line : engineLogLines())
-        messages.push_back(messageOf(line));
-    return messages;
-}
+inline std::vector<std::string> engineLogMessages() { return korvex::test::messagesOf(engineLogLines()); }
 
 inline int countMessage(const std::vector<std::string>& messages, const std::string& message)
 {

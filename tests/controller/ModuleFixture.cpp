@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "LogLines.h"
 #include "runtime/Registry.h"
 #include "runtime/TextConversion.h"
 
@@ -80,19 +81,7 @@ LogCapture::~LogCapture()
 
 std::vector<std::string> LogCapture::messages()
 {
-    std::vector<std::string> result;
-    std::istringstream lines(capturedLog != nullptr ? capturedLog->str() : std::string());
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // "L:0xWORD:TID:MS:message"
-        size_t at = 0;
-        for (int i = 0; i < 4 && at != std::string::npos; ++i)
-            at = line.find(':', at + 1);
-        result.push_back(at == std::string::npos ? line : line.substr(at + 1));
-    }
-    return result;
+    return messagesOf(linesOf(capturedLog != nullptr ? capturedLog->str() : std::string()));
 }
 
 int LogCapture::count(const std::string& message)

@@ -1,23 +1,17 @@
-// The engine's log file as the tests read it.
+// The engine's log file as the tests read it. Its folder and path, its lines and their
+// messages come from LogLines.h, which every test folder shares.
 #pragma once
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+
 namespace korvex::test {
 
-// $XDG_DATA_HOME/Ovak/Zef USB/Zef USB Standalone.log
-inline std::string engineLogFolder()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    return std::string(data != nullptr ? data : ".") + "/Ovak/Zef USB";
-}
-
-inline std::string engineLogPath() { return engineLogFolder() + "/Zef USB Standalone.log"; }
-
+// The whole file as stored, "\r\n" line ends included.
 inline std::string readEngineLog()
 {
     std::ifstream file(engineLogPath(), std::ios::binary);
@@ -27,21 +21,7 @@ inline std::string readEngineLog()
 }
 
 // The messages of the log's lines: the text after the head "L:0xWORD:TID:MS:".
-inline std::vector<std::string> engineLogMessages()
-{
-    std::vector<std::string> messages;
-    std::istringstream lines(readEngineLog());
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t at = 0;
-        for (int i = 0; i < 4 && at != std::string::npos; ++i)
-            at = line.find(':', at + 1);
-        messages.push_back(at == std::string::npos ? line : line.substr(at + 1));
-    }
-    return messages;
-}
+inline std::vector<std::string> engineLogMessages() { return messagesOf(fileLines(engineLogPath())); }
 
 inline int countMessage(const std::vector<std::string>& messages, const std::string& message)
 {

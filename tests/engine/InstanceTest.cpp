@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "LogLines.h"
 #include "engine/Clock.h"
 #include "engine/DSPInfo.h"
 #include "engine/GUIIdleGenerator.h"
@@ -28,17 +29,7 @@ public:
 
     std::vector<std::string> messages() const
     {
-        std::vector<std::string> result;
-        std::istringstream lines(_text.str());
-        std::string line;
-        while (std::getline(lines, line)) {
-            // "I:0x" word ":" thread ":" milliseconds ":" message
-            size_t at = 0;
-            for (int i = 0; i < 4 && at != std::string::npos; ++i)
-                at = line.find(':', at + 1);
-            result.push_back(at == std::string::npos ? line : line.substr(at + 1));
-        }
-        return result;
+        return korvex::test::messagesOf(korvex::test::linesOf(_text.str()));
     }
 
 private:

@@ -2,35 +2,20 @@
 // message of each line.
 #pragma once
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+
 namespace korvex::instrumenttest {
 
-// The lines of a log file, without their ends; and the message of a line (the text
-// after the head "L:0xWORD:TID:MS:").
-inline std::vector<std::string> logLines(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+// The lines of a log file without their ends, the message of a line (the text after the
+// head "L:0xWORD:TID:MS:") and the engine log's path, as every test folder reads them
+// (LogLines.h).
+inline std::vector<std::string> logLines(const std::string& path) { return korvex::test::fileLines(path); }
 
-inline std::string messageOf(const std::string& line)
-{
-    size_t at = 0;
-    for (int i = 0; i < 4 && at != std::string::npos; ++i)
-        at = line.find(':', at + 1);
-    return at == std::string::npos ? line : line.substr(at + 1);
-}
+using korvex::test::engineLogPath;
+using korvex::test::messageOf;
 
 // "I", "W" or "E" followed by the message, for every line with a head.
 inline std::vector<std::string> logEntries(const std::string& path)
@@ -42,16 +27,8 @@ inline std::vector<std::string> logEntries(const std::string& path)
     return entries;
 }
 
-inline std::string logPathIn(const std::string& dataHome)
-{
-    return dataHome + "/Ovak/Zef USB/Zef USB Standalone.log";
-}
-
-inline std::string engineLogPath()
-{
-    const char* data = std::getenv("XDG_DATA_HOME");
-    return logPathIn(data != nullptr ? data : ".");
-}
+// The engine's log below another data home than the program's own.
+inline std::string logPathIn(const std::string& dataHome) { return korvex::test::engineLogPathIn(dataHome); }
 
 inline int countEntry(const std::vector<std::string>& entries, const std::string& entry)
 {

@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "LogLines.h"
 #include "SmfWriter.h"
 #include "engine/media/MIDIFile.h"
 
 namespace midifile_test {
 
 // The text after the head "L:0xWORD:TID:MS:" of every captured line, with its level
-// letter in front: "I:message".
+// letter in front: "I:message". The head is found as every test folder finds it
+// (LogLines.h); a line without one stays as it is.
 inline std::vector<std::string> messages(const LogCapture& log)
 {
     std::vector<std::string> result;
     for (const std::string& line : log.lines()) {
-        size_t at = 0;
-        for (int i = 0; i < 4 && at != std::string::npos; ++i)
-            at = line.find(':', at + 1);
+        const size_t at = korvex::test::headEnd(line);
         result.push_back(at == std::string::npos ? line : line.substr(0, 1) + ":" + line.substr(at + 1));
     }
     return result;
