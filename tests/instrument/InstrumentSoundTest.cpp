@@ -9,7 +9,7 @@
 #include "InstrumentTestSupport.h"
 #include "PresetChunk.h"
 #include "SignalAnalysis.h"
-#include "ThreadAllocations.h"
+#include "AllocationCounter.h"
 
 using namespace korvex;
 using namespace korvex::instrumenttest;
@@ -164,9 +164,9 @@ TEST_F(ZunaInstrument, RendersBlocksWithoutAllocating)
     for (int block = 0; block < 40; ++block) {
         if (block % 10 == 0)
             input->put(phrase);
-        startCountingThreadAllocations();
+        test::startCountingThreadAllocations();
         GraphManager::getInstance()->process(channels, kBlock);
-        allocations += stopCountingThreadAllocations();
+        allocations += test::stopCountingThreadAllocations();
         for (float sample : left)
             energy += static_cast<double>(sample) * sample;
     }

@@ -1,10 +1,13 @@
-#include "ThreadAllocations.h"
+#include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
 
@@ -12,6 +15,8 @@ thread_local long tAllocations = 0;
 
 void* operator new(size_t size)
 {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (tCounting)
         ++tAllocations;
     if (void* block = std::malloc(size != 0 ? size : 1))
@@ -23,7 +28,19 @@ void operator delete(void* block) noexcept { std::free(block); }
 
 void operator delete(void* block, size_t) noexcept { std::free(block); }
 
-namespace korvex::instrumenttest {
+namespace korvex::test {
+
+void startCountingAllocations()
+{
+    gAllocations = 0;
+    gCounting = true;
+}
+
+long stopCountingAllocations()
+{
+    gCounting = false;
+    return gAllocations.load();
+}
 
 void startCountingThreadAllocations()
 {
@@ -37,4 +54,4 @@ long stopCountingThreadAllocations()
     return tAllocations;
 }
 
-}  // namespace korvex::instrumenttest
+}  // namespace korvex::test
