@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include "engine/DSPInfo.h"
 #include "engine/graph/StereoFileOutputModule.h"
 #include "engine/media/Sndfile.h"
@@ -29,22 +31,6 @@
 
 using namespace korvex;
 using Clock = std::chrono::steady_clock;
-
-// Buffer allocations made while a block is being recorded, counted on that thread only:
-// a request that finds the pool empty gets its buffer from posix_memalign.
-extern "C" void* __libc_memalign(size_t alignment, size_t size);
-namespace {
-thread_local bool tCounting = false;
-thread_local uint64_t tAllocations = 0;
-}  // namespace
-
-extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
-{
-    if (tCounting)
-        ++tAllocations;
-    *block = __libc_memalign(alignment, size);
-    return *block != nullptr ? 0 : ENOMEM;
-}
 
 namespace {
 
@@ -159,12 +145,11 @@ StreamedRun writeStreamed(const Source& source, const std::string& path, int bit
         float* inputs[2] = {const_cast<float*>(source.left.data()) + at,
                             const_cast<float*>(source.right.data()) + at};
         const ThreadCounts before = threadCounts();
-        tAllocations = 0;
-        tCounting = true;
+        korvex::test::startCountingThreadAllocations();
         const auto t0 = Clock::now();
         recorder.process(inputs, nullptr, kBlock, false);
         const double taken = seconds(Clock::now() - t0);
-        tCounting = false;
+        const long allocations = korvex::test::stopCountingThreadAllocations();
         const ThreadCounts after = threadCounts();
         const long faults = after.faults - before.faults;
         const long switches = after.switches - before.switches;
@@ -174,7 +159,7 @@ StreamedRun writeStreamed(const Source& source, const std::string& path, int bit
             ++run.preemptedBlocks;
             run.blockMaxPreempted = std::max(run.blockMaxPreempted, taken);
         }
-        if (tAllocations > 0) {
+        if (allocations > 0) {
             ++run.allocatingBlocks;
             run.blockMaxAllocating = std::max(run.blockMaxAllocating, taken);
         } else {

@@ -1,8 +1,12 @@
 #include "AllocationCounter.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+
+// glibc's own aligned allocator, which the replacement below hands the work to.
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
 
 namespace {
 
@@ -11,14 +15,26 @@ std::atomic<long> gAllocations{0};
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
 
-}  // namespace
-
-void* operator new(size_t size)
+void countAllocation()
 {
     if (gCounting.load(std::memory_order_relaxed))
         gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (tCounting)
         ++tAllocations;
+}
+
+}  // namespace
+
+extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
+{
+    countAllocation();
+    *block = __libc_memalign(alignment, size);
+    return *block != nullptr ? 0 : ENOMEM;
+}
+
+void* operator new(size_t size)
+{
+    countAllocation();
     if (void* block = std::malloc(size != 0 ? size : 1))
         return block;
     throw std::bad_alloc();

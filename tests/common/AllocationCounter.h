@@ -1,7 +1,8 @@
-// Counts heap allocations (operator new) while counting is switched on: either every
-// thread's, or only the calling thread's, so that a test can tell the audio path's own
-// allocations from those of threads it doesn't control. Linking AllocationCounter.cpp
-// replaces the global operator new and delete.
+// Counts heap allocations (operator new, and posix_memalign, which aligned buffers come
+// from) while counting is switched on: either every thread's, or only the calling
+// thread's, so that a test can tell the audio path's own allocations from those of
+// threads it doesn't control. Linking AllocationCounter.cpp replaces the global operator
+// new and delete and posix_memalign.
 #pragma once
 
 namespace korvex::test {

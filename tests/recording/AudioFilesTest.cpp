@@ -13,26 +13,12 @@
 #include "engine/media/Sndfile.h"
 #include "engine/media/StreamedAudioFileWrite.h"
 #include "engine/media/Streamer.h"
+#include "AllocationCounter.h"
 #include "RecordingEnvironment.h"
 #include "RecordingTestSupport.h"
 
 using namespace korvex;
 using namespace recording_test;
-
-// Aligned allocations (request buffers) made on a thread while it counts them.
-extern "C" void* __libc_memalign(size_t alignment, size_t size);
-namespace {
-thread_local bool tCountAllocations = false;
-thread_local int tAllocations = 0;
-}  // namespace
-
-extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
-{
-    if (tCountAllocations)
-        ++tAllocations;
-    *block = __libc_memalign(alignment, size);
-    return *block != nullptr ? 0 : ENOMEM;
-}
 
 namespace {
 
@@ -254,15 +240,15 @@ TEST(StreamedAudioFileWrite, HandOversFindBuffersWhileTheDiskLagsTwoRequests)
     // Blocks up to and including the one that makes the given hand-over.
     auto writeThrough = [&](int handOver) {
         const uint64_t blocks = static_cast<uint64_t>(handOver) * 187 + 1;
-        tAllocations = 0;
+        long allocations = 0;
         while (frame < blocks * 512) {
             for (size_t i = 0; i < 512; ++i)
                 counterFrame(frame++, block[2 * i], block[2 * i + 1]);
-            tCountAllocations = true;
+            korvex::test::startCountingThreadAllocations();
             file->write(block.data(), block.size(), false);
-            tCountAllocations = false;
+            allocations += korvex::test::stopCountingThreadAllocations();
         }
-        return tAllocations;
+        return allocations;
     };
     // The streamer waits for the file while this thread holds it: nothing is written
     // and no request comes back to the pool.
