@@ -22,6 +22,7 @@
 
 #include <KorvexEngine.h>
 
+#include "ThreadCpuTime.h"
 #include "engine/Clock.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/graph/Module.h"
@@ -225,7 +226,7 @@ class BlockTimer : public ClockListener {
 public:
     void onClock(uint64_t, bool pre) override
     {
-        const int64_t now = threadMicroseconds();
+        const int64_t now = korvex::test::threadCpuMicroseconds();
         if (pre) {
             _begin = now;
             return;
@@ -239,13 +240,6 @@ public:
     void reset() { _longest.store(0, std::memory_order_relaxed); }
 
 private:
-    static int64_t threadMicroseconds()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-    }
-
     int64_t _begin = 0;
     std::atomic<int64_t> _longest{0};
     std::atomic<uint64_t> _blocks{0};

@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
 #include "MessageLog.h"
 #include "PngImage.h"
+#include "ThreadCpuTime.h"
 #include "WindowDemo.h"
 #include "XPeer.h"
 #include "kx/WindowPresenter.h"
@@ -157,11 +157,7 @@ TEST(WindowDemoX11, WaitingForATimerWithAnXWindowShownUsesNoProcessor)
                              150, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(kxRunUntilIdle(5000));
-    const auto threadCpuMs = [] {
-        timespec ts{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-    };
+    using korvex::test::threadCpuMs;
     const auto t0 = std::chrono::steady_clock::now();
     const double cpu0 = threadCpuMs();
     ASSERT_NE(SetTimer(w, 7, 400, nullptr), 0u);

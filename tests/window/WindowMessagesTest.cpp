@@ -7,20 +7,15 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 #include "MessageLog.h"
+#include "ThreadCpuTime.h"
 #include "kx/WindowTestAPI.h"
 
 namespace {
 
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
+using korvex::test::threadCpuMs;
 
 double nowMs()
 {
