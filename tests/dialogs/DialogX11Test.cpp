@@ -9,7 +9,7 @@
 #include <string>
 
 #include "DialogScript.h"
-#include "../window/XPeer.h"
+#include "XPeer.h"
 #include "kx/DialogTemplate.h"
 #include "kx/WindowPresenter.h"
 
