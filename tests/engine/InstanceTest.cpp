@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "LogLines.h"
+#include "LogCapture.h"
 #include "engine/Clock.h"
 #include "engine/DSPInfo.h"
 #include "engine/GUIIdleGenerator.h"
@@ -20,22 +20,6 @@
 using namespace korvex;
 
 namespace {
-
-// The log lines written while it lives, as messages (the text after the line's head).
-class LogCapture {
-public:
-    LogCapture() : _saved(std::cout.rdbuf(_text.rdbuf())) {}
-    ~LogCapture() { std::cout.rdbuf(_saved); }
-
-    std::vector<std::string> messages() const
-    {
-        return korvex::test::messagesOf(korvex::test::linesOf(_text.str()));
-    }
-
-private:
-    std::ostringstream _text;
-    std::streambuf* _saved;
-};
 
 TEST(DSPSettings, DerivedValuesForEveryAcceptedRate)
 {

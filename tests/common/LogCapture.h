@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "LogLines.h"
+
 class LogCapture {
 public:
     LogCapture() : _saved(std::cout.rdbuf(_text.rdbuf())) {}
@@ -22,6 +24,9 @@ public:
             result.push_back(line);
         return result;
     }
+
+    // The messages of the lines (the text after each line's head).
+    std::vector<std::string> messages() const { return korvex::test::messagesOf(korvex::test::linesOf(text())); }
 
     bool contains(const std::string& piece) const { return _text.str().find(piece) != std::string::npos; }
 
