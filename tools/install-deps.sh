@@ -9,7 +9,7 @@ packages=(
   portaudio19-dev libsndfile1-dev libpng-dev zlib1g-dev libportsmf-dev
   libasound2-dev jackd2 libjack-jackd2-dev
   libx11-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core
-  xvfb x11-apps imagemagick
+  xvfb xauth x11-apps imagemagick
   libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont
   xdg-utils
