@@ -23,7 +23,6 @@ thread_local bool t_quiet = false;
 
 void writeLine(const char* source, const char* text)
 {
-    if (t_quiet) return;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     __get_cpuid(1, &eax, &ebx, &ecx, &edx);
     std::string message(text);
@@ -53,10 +52,15 @@ void alsaHandler(const char* file, int line, const char* function, int err, cons
     writeLine("ALSA: ", full);
 }
 
-void jackError(const char* text) { writeLine("JACK: ", text); }
+void jackError(const char* text)
+{
+    if (!t_quiet) writeLine("JACK: ", text);
+}
 void jackInfo(const char*) {}
 
 }  // namespace
+
+void writeWarningLine(const char* source, const char* text) { writeLine(source, text); }
 
 void routeAlsaMessages()
 {

@@ -1,9 +1,12 @@
 #include "MidiInDevice.h"
 
+#include "LibraryMessages.h"
 #include "MidiClock.h"
 #include "MidiHeaderFlags.h"
 
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 namespace korvex::midi {
@@ -30,6 +33,7 @@ MidiInDevice::~MidiInDevice()
 
 MMRESULT MidiInDevice::connect(MidiBackend& backend, const MidiPortEntry& port)
 {
+    _portName = port.name;
     return backend.openInput(port, *this, _connection);
 }
 
@@ -56,6 +60,7 @@ void MidiInDevice::finish()
         sem_post(&_wake);
         _thread.join();
     }
+    reportDrops();
 }
 
 void MidiInDevice::notify(UINT message, DWORD_PTR param1, DWORD_PTR param2)
@@ -68,7 +73,10 @@ void MidiInDevice::post(const uint8_t* bytes, size_t count, uint32_t stampMs)
     if (!_started.load(std::memory_order_acquire)) return;
     uint32_t head[2] = {uint32_t(count), stampMs};
     // A ring that is full drops the chunk: this thread may not wait.
-    if (_ring.write(head, sizeof head, bytes, count)) sem_post(&_wake);
+    if (_ring.write(head, sizeof head, bytes, count))
+        sem_post(&_wake);
+    else
+        _ringDrops.fetch_add(1, std::memory_order_relaxed);
 }
 
 void MidiInDevice::run()
@@ -148,6 +156,19 @@ void MidiInDevice::stopLocked()
         _current = nullptr;
         giveBack(header, MIM_LONGDATA, monotonicMillis() - _startMs);
     }
+    reportDrops();
+}
+
+void MidiInDevice::reportDrops()
+{
+    // What was dropped since the previous report, once.
+    const uint64_t drops = _ringDrops.load(std::memory_order_relaxed);
+    if (drops == _ringDropsReported) return;
+    char text[320];
+    std::snprintf(text, sizeof text, "input \"%s\" dropped %" PRIu64 " chunks of a full input ring",
+                  _portName.c_str(), drops - _ringDropsReported);
+    _ringDropsReported = drops;
+    writeWarningLine("midiIn: ", text);
 }
 
 MMRESULT MidiInDevice::stop()

@@ -5,7 +5,9 @@
 // calls the application's callback: MIM_DATA per short message, and System Exclusive
 // bytes copied into the headers that midiInAddBuffer queued, each handed back with
 // MIM_LONGDATA when full or at the end of the block (MIM_LONGERROR when a status byte
-// cut it short). A block that finds no header queued is dropped whole.
+// cut it short). A block that finds no header queued is dropped whole. A chunk that
+// does not fit the ring is dropped and counted; the count since the last report is
+// logged when input stops (stop, reset, close).
 //
 // The control calls (start, stop, reset, headers, close) come from any ordinary thread
 // or from the callback itself; one recursive lock orders them against delivery, so
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace korvex::midi {
@@ -59,13 +62,17 @@ private:
     MIDIHDR* takeHeader();
     void giveBack(MIDIHDR* header, UINT message, DWORD stamp);
     void stopLocked();
+    void reportDrops();
 
     const MIDIINPROC _callback;
     const DWORD_PTR _instance;
     uintptr_t _handle = 0;
     std::unique_ptr<MidiInputConnection> _connection;
+    std::string _portName;
 
     ByteRing _ring;                   // records: 32-bit length, 32-bit stamp, bytes
+    std::atomic<uint64_t> _ringDrops{0};  // chunks that found the ring full (backend thread)
+    uint64_t _ringDropsReported = 0;      // under _delivery, or after the thread has ended
     std::atomic<bool> _started{false};
     sem_t _wake;
     std::atomic<bool> _quit{false};
