@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, only when something is missing.
+# Installs what building, testing and `make run` need, only when something is missing.
 # Idempotent: a second run with everything present does no apt work at all.
+# apt installs no recommended packages here, so every package that the build, the tests
+# or the program call on is named below, also one that another would only recommend
+# (xauth, which xvfb-run needs).
 set -euo pipefail
 
 packages=(
