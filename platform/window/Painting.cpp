@@ -34,12 +34,15 @@ bool needsPaint(Window* w)
     return (w->update != nullptr && !cairo_region_is_empty(w->update)) || w->internalPaint || w->ncPaintNeeded;
 }
 
-void invalidateLocked(Window* w, const cairo_region_t* area, bool erase, bool frame, bool allChildren,
-                      bool noChildren)
+namespace {
+
+// Adds the area to the window's update region and, unless they are left out, to its
+// children's.
+void invalidateTree(Window* w, const cairo_region_t* area, bool erase, bool frame, bool allChildren, bool noChildren)
 {
     if (w->special) {
         for (Window* top : WindowTree::allTopLevels()) {
-            invalidateLocked(top, nullptr, erase, frame, allChildren, noChildren);
+            invalidateTree(top, nullptr, erase, frame, allChildren, noChildren);
         }
         return;
     }
@@ -77,12 +80,52 @@ void invalidateLocked(Window* w, const cairo_region_t* area, bool erase, bool fr
             if (!cairo_region_is_empty(part)) {
                 cairo_region_translate(part, -(c->rect.left + c->clientInsets.left),
                                        -(c->rect.top + c->clientInsets.top));
-                invalidateLocked(c, part, erase, true, allChildren, noChildren);
+                invalidateTree(c, part, erase, true, allChildren, noChildren);
             }
             cairo_region_destroy(part);
         }
     }
     cairo_region_destroy(r);
+}
+
+// The outermost proper ancestor with WS_EX_COMPOSITED, or null.
+Window* compositedRoot(Window* w)
+{
+    Window* root = nullptr;
+    for (Window* p = w->parent; p != nullptr && !p->special; p = p->parent) {
+        if (p->exStyle & WS_EX_COMPOSITED) {
+            root = p;
+        }
+    }
+    return root;
+}
+
+}  // namespace
+
+void invalidateLocked(Window* w, const cairo_region_t* area, bool erase, bool frame, bool allChildren,
+                      bool noChildren)
+{
+    // Beneath a composited ancestor the window's pixels are the ancestors' painting with
+    // the window's on top, so its area is painted again from the ancestor down, bottom to
+    // top, erased first. Without that, a window that draws only part of its area or
+    // blends onto what lies beneath would paint over its own previous picture and drift
+    // (a half-transparent picture darkening at every repaint).
+    if (!w->special && w->alive() && WindowTree::reallyVisible(w)) {
+        if (Window* root = compositedRoot(w)) {
+            cairo_region_t* beneath = clientRegion(w);
+            if (area != nullptr) {
+                cairo_region_intersect(beneath, area);
+            }
+            const POINT from = WindowTree::surfaceClientOrigin(w);
+            const POINT to = WindowTree::surfaceClientOrigin(root);
+            cairo_region_translate(beneath, from.x - to.x, from.y - to.y);
+            if (!cairo_region_is_empty(beneath)) {
+                invalidateTree(root, beneath, true, false, true, false);
+            }
+            cairo_region_destroy(beneath);
+        }
+    }
+    invalidateTree(w, area, erase, frame, allChildren, noChildren);
 }
 
 void validateLocked(Window* w, const cairo_region_t* area)
@@ -161,7 +204,9 @@ bool paintPendingLocked(ThreadQueue& q)
     return findPaintWindowLocked(q, all) != nullptr;
 }
 
-void updateWindowLocked(Lock& lock, Window* w)
+namespace {
+
+void updateTree(Lock& lock, Window* w)
 {
     WindowRef keep(w);
     if (needsPaint(w)) {
@@ -173,9 +218,19 @@ void updateWindowLocked(Lock& lock, Window* w)
     std::vector<WindowRef> children = WindowTree::childrenOf(w);
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if ((*it)->alive()) {
-            updateWindowLocked(lock, it->get());
+            updateTree(lock, it->get());
         }
     }
+}
+
+}  // namespace
+
+void updateWindowLocked(Lock& lock, Window* w)
+{
+    // Under a composited ancestor the ancestors paint first: painting the window alone
+    // now would have their later painting cover it.
+    Window* root = w->special ? nullptr : compositedRoot(w);
+    updateTree(lock, root != nullptr ? root : w);
 }
 
 namespace {
