@@ -41,6 +41,14 @@ struct Colour {
     float alpha = 255;  // 0 to 255, stored but not used for painting
 };
 
+// The GDI colour of red, green and blue in 0 to 1: each times 255, truncated toward zero
+// and cut to 8 bits.
+inline COLORREF toCOLORREF(float red, float green, float blue)
+{
+    auto byte = [](float value) { return static_cast<BYTE>(static_cast<int>(value * 255.0f) & 0xFF); };
+    return RGB(byte(red), byte(green), byte(blue));
+}
+
 class DrawContext {
 public:
     // No device context; size (-1, -1).

@@ -1,12 +1,107 @@
-// PLACEHOLDER (to be replaced by its owner): only the class registration exists yet.
 #include "gui/Window.h"
 
 #include "gui/Application.h"
 
 namespace korvex::KVX {
 
+namespace {
+
+constexpr int kExToolWindow = 1;
+constexpr int kStyleMinimizeBox = 2;
+constexpr int kStyleMaximizeBox = 4;
+
+Window* windowOf(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)); }
+
+}  // namespace
+
+Window::Window(Point position, Size size, int exFlags, int styleFlags, const std::wstring& title,
+               const std::wstring& name)
+    : _name(name)
+{
+    DWORD style = WS_CAPTION | WS_SYSMENU;
+    if (styleFlags & kStyleMinimizeBox)
+        style |= WS_MINIMIZEBOX;
+    if (styleFlags & kStyleMaximizeBox)
+        style |= WS_MAXIMIZEBOX;
+    DWORD exStyle = Application::getDefaultExStyle();
+    if (exFlags & kExToolWindow)
+        exStyle |= WS_EX_TOOLWINDOW;
+
+    _hwnd = CreateWindowExW(exStyle, L"KVXWindowClass", title.c_str(), style, static_cast<int>(position.x),
+                            static_cast<int>(position.y), static_cast<int>(size.width),
+                            static_cast<int>(size.height), nullptr, nullptr, Application::getInstance(), nullptr);
+    SetWindowLongPtrW(_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::windowProc));
+}
+
+Window::~Window() { _listeners.clear(); }
+
+void Window::show(bool visible)
+{
+    ShowWindow(_hwnd, visible ? SW_SHOW : SW_HIDE);
+    _visible = visible;
+}
+
+void Window::paint(DrawContext& context)
+{
+    if (!_hasBackground)
+        return;
+    HBRUSH brush = CreateSolidBrush(toCOLORREF(_background[0], _background[1], _background[2]));
+    RECT client{};
+    GetClientRect(getHWND(), &client);
+    FillRect(context.getHDC(), &client, brush);
+    DeleteObject(brush);
+}
+
+void Window::setBackground(const float colour[4])
+{
+    for (int i = 0; i < 4; ++i)
+        _background[i] = colour[i];
+    _hasBackground = true;
+}
+
+int Window::addListener(WindowListener* listener) { return _listeners.add(listener); }
+
+bool Window::removeListener(int id) { return _listeners.remove(id); }
+
+bool Window::canClose()
+{
+    if (_listeners.empty())
+        return true;
+    // A listener may destroy the window: the object then stays until this call is over.
+    CallScope scope(*this);
+    const int userId = _userId;
+    bool agreed = _listeners.all([userId](WindowListener* listener) { return listener->canClose(userId); },
+                                 [&scope] { return scope.alive(); });
+    return agreed;
+}
+
 LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    switch (message) {
+    case WM_DESTROY: {
+        Window* window = windowOf(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        NativeOwned::destroyFromWindow(window);
+        break;
+    }
+    case WM_PAINT: {
+        Window* window = windowOf(hwnd);
+        RECT update{};
+        // Asking for the erase lets the class brush clear the background first.
+        if (window == nullptr || !GetUpdateRect(hwnd, &update, TRUE))
+            break;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        DrawContext context(hdc, Size{static_cast<float>(update.right - update.left),
+                                      static_cast<float>(update.bottom - update.top)});
+        window->paint(context);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    default:
+        break;
+    }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
