@@ -22,6 +22,26 @@
 
 namespace korvex::KVX {
 
+// The WM_PAINT steps of every toolkit window that paints itself: only with a non-empty
+// update rectangle (asked for with erasing, so that the class brush or the control
+// clears first) BeginPaint, a DrawContext over the paint device context with the update
+// rectangle's size, paint(context, update), EndPaint; true. False, with nothing done,
+// for an empty update rectangle: the message then goes on as usual.
+template <typename Paint>
+bool paintUpdate(HWND hwnd, Paint paint)
+{
+    RECT update{};
+    if (!GetUpdateRect(hwnd, &update, TRUE))
+        return false;
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    DrawContext context(hdc, Size{static_cast<float>(update.right - update.left),
+                                  static_cast<float>(update.bottom - update.top)});
+    paint(context, update);
+    EndPaint(hwnd, &ps);
+    return true;
+}
+
 class NativeBaseObject : public NativeOwned {
 public:
     ~NativeBaseObject() override = default;
