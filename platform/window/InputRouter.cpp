@@ -379,11 +379,16 @@ void cookOneInputLocked(Lock& lock, ThreadQueue& q)
         }
         break;
     }
-    case RawInput::Type::Close:
-        if (WindowTree::find(in.top, false) != nullptr) {
+    case RawInput::Type::Close: {
+        // A disabled top-level window refuses the window manager's close request, as
+        // its non-client area takes no input: a modal dialog or a progress window
+        // that disabled its owner keeps it until it gives it back.
+        const Window* top = WindowTree::find(in.top, false);
+        if (top != nullptr && !(top->style & WS_DISABLED)) {
             pushCooked(q, in.top, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(in.screen.x, in.screen.y), in.time, in.screen);
         }
         break;
+    }
     }
 }
 
