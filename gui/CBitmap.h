@@ -83,13 +83,11 @@ public:
     // the new alpha again; (127, 127, 127, 127) only re-multiplies.
     void adjustColours(BitmapColour colour);
 
-    // The whole file, when it is a regular file of at most kMaxFileBytes bytes.
+    // The whole file, when it is a regular file of at most PngDecoder::kMaxFileBytes bytes.
     static bool readFile(const std::string& path, std::vector<unsigned char>& data);
     static bool readFile(const std::wstring& path, std::vector<unsigned char>& data);
 
 private:
-    bool loadData(bool read, const std::vector<unsigned char>& data);
-
     int _width = 0;
     int _height = 0;
     BitmapColour _transparentColour{255, 255, 255, 0};
