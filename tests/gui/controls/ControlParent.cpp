@@ -1,40 +1,42 @@
 #include "ControlParent.h"
 
+#include <map>
 #include <ostream>
 
-#include "gui/NativeControl.h"
+#include "ToolkitTest.h"
+#include "gui/Panel.h"
+#include "gui/Window.h"
 #include "kx/WindowTestAPI.h"
 
-using korvex::KVX::NativeBaseObject;
-using korvex::KVX::NativeControl;
+using korvex::KVX::Panel;
+using korvex::KVX::Point;
+using korvex::KVX::Size;
+using korvex::KVX::Window;
 
 namespace {
 
-const wchar_t* parentClass()
+// The live parents by panel window, for the noting procedure.
+std::map<HWND, ControlParent*>& parents()
 {
-    static const wchar_t* name = [] {
-        INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&icc);
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = DefWindowProcW;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = L"KxGuiControlParent";
-        RegisterClassExW(&wc);
-        return L"KxGuiControlParent";
-    }();
-    return name;
+    static std::map<HWND, ControlParent*> map;
+    return map;
 }
 
 }  // namespace
 
 ControlParent::ControlParent(int width, int height)
 {
-    _hwnd = CreateWindowExW(0, parentClass(), L"Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, width, height,
-                            nullptr, nullptr, nullptr, nullptr);
-    SetWindowLongPtrW(_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlParent::proc));
+    ensureToolkit();
+    auto* window = new Window(Point{40, 40}, Size{static_cast<float>(width), static_cast<float>(height)}, 0, 0,
+                              L"Controls", L"host");
+    _window = window->getHWND();
+    window->show(true);
+    auto* panel = new Panel(window, window->getContainerHWND(), Point{0, 0},
+                            Size{static_cast<float>(width - 20), static_cast<float>(height - 40)}, 1, L"panel");
+    _panel = panel->getHWND();
+    parents()[_panel] = this;
+    _panelProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(_panel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlParent::noting)));
     settle();
 }
 
@@ -46,11 +48,9 @@ ControlParent::~ControlParent()
 
 void ControlParent::destroy()
 {
-    if (_hwnd != nullptr && IsWindow(_hwnd)) {
-        SetWindowLongPtrW(_hwnd, GWLP_USERDATA, 0);
-        DestroyWindow(_hwnd);
-    }
-    _hwnd = nullptr;
+    if (_window != nullptr && IsWindow(_window))
+        DestroyWindow(_window);
+    _window = nullptr;
 }
 
 std::vector<WORD> ControlParent::commandCodes(HWND control) const
@@ -73,20 +73,18 @@ int ControlParent::scrolls(HWND control) const
     return n;
 }
 
-LRESULT CALLBACK ControlParent::proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK ControlParent::noting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto* self = reinterpret_cast<ControlParent*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if ((message == WM_COMMAND || message == WM_HSCROLL) && lParam != 0) {
-        if (self != nullptr)
-            self->_notes.push_back(Note{message, wParam, lParam});
-        HWND control = reinterpret_cast<HWND>(lParam);
-        if (NativeControl::isWrappedControl(control)) {
-            if (NativeBaseObject* object = NativeBaseObject::fromHWND(control))
-                object->handleMessage(message, wParam, lParam);
-        }
-        return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
+    auto found = parents().find(hwnd);
+    if (found == parents().end())
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    ControlParent* self = found->second;
+    WNDPROC panelProc = self->_panelProc;
+    if ((message == WM_COMMAND || message == WM_HSCROLL) && lParam != 0)
+        self->_notes.push_back(Note{message, wParam, lParam});
+    if (message == WM_NCDESTROY)
+        parents().erase(found);
+    return CallWindowProcW(panelProc, hwnd, message, wParam, lParam);
 }
 
 std::ostream& operator<<(std::ostream& os, const Call& call)

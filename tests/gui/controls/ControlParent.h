@@ -1,6 +1,6 @@
-// Test fixtures for the wrapped controls: a top-level parent window that brings
-// WM_COMMAND and WM_HSCROLL back to the sending control's toolkit object, as the
-// toolkit's panel does, and a listener that records every call it gets.
+// Test fixtures for the wrapped controls: a shown toolkit window with a panel, which
+// brings WM_COMMAND and WM_HSCROLL back to the sending control's toolkit object, and a
+// listener that records every call it gets.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +14,8 @@
 #include "gui/SliderListener.h"
 #include "gui/TextBoxListener.h"
 
+// The panel's notifications are also noted, on their way in, for the tests to count.
+// The native window owns the window and panel objects.
 class ControlParent {
 public:
     ControlParent(int width = 420, int height = 320);
@@ -21,8 +23,9 @@ public:
     ControlParent(const ControlParent&) = delete;
     ControlParent& operator=(const ControlParent&) = delete;
 
-    HWND hwnd() const { return _hwnd; }
-    // Destroys the window (and its controls) now; may be called from inside a listener.
+    // The panel: the parent window of the controls.
+    HWND hwnd() const { return _panel; }
+    // Destroys the window (panel and controls) now; may be called from inside a listener.
     void destroy();
     // The notification codes of the WM_COMMAND messages that control sent.
     std::vector<WORD> commandCodes(HWND control) const;
@@ -35,9 +38,11 @@ private:
         WPARAM wParam;
         LPARAM lParam;
     };
-    static LRESULT CALLBACK proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK noting(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    HWND _hwnd = nullptr;
+    HWND _window = nullptr;
+    HWND _panel = nullptr;
+    WNDPROC _panelProc = nullptr;
     std::vector<Note> _notes;
 };
 
