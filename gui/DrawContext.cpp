@@ -1,6 +1,7 @@
 #include "gui/DrawContext.h"
 
 #include "gui/Font.h"
+#include "gui/Image.h"
 
 namespace korvex::KVX {
 
@@ -99,11 +100,20 @@ void DrawContext::drawRect(Rect rect)
 
 void DrawContext::drawImage(Point destination, Size size, Image* image, Point sourcePoint, float opacity)
 {
-    (void)destination;
-    (void)size;
-    (void)image;
-    (void)sourcePoint;
-    (void)opacity;
+    if (image == nullptr)
+        return;
+    HDC memory = CreateCompatibleDC(_hdc);
+    HGDIOBJ previous = SelectObject(memory, image->getHBITMAP());
+    BLENDFUNCTION blend{};
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = static_cast<BYTE>(toInt(opacity * 255.0f));
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    const int width = toInt(size.width);
+    const int height = toInt(size.height);
+    AlphaBlend(_hdc, toInt(destination.x), toInt(destination.y), width, height, memory, toInt(sourcePoint.x),
+               toInt(sourcePoint.y), width, height, blend);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
 }
 
 void DrawContext::drawText(Point position, Font& font, const std::wstring& text)
