@@ -23,13 +23,7 @@ CBitmap::CBitmap(const std::string& path) { loadFromFile(path); }
 
 CBitmap::CBitmap(const std::wstring& path) { loadFromFile(path); }
 
-CBitmap::~CBitmap()
-{
-    if (_bitmap != nullptr)
-        DeleteObject(_bitmap);
-    if (_mask != nullptr)
-        DeleteObject(_mask);
-}
+CBitmap::~CBitmap() { deletePicture(_bitmap, _mask); }
 
 void CBitmap::draw(HDC hdc, BitmapRect rect, BitmapOffset offset)
 {
@@ -62,12 +56,7 @@ void CBitmap::drawAlphaBlend(HDC hdc, BitmapRect rect, BitmapOffset offset, uint
 
 void CBitmap::dispose()
 {
-    if (_bitmap != nullptr)
-        DeleteObject(_bitmap);
-    if (_mask != nullptr)
-        DeleteObject(_mask);
-    _bitmap = nullptr;
-    _mask = nullptr;
+    deletePicture(_bitmap, _mask);
     _width = 0;
     _height = 0;
     _noAlpha = false;
@@ -90,9 +79,7 @@ bool CBitmap::loadFromFile(const std::string& path)
     std::vector<unsigned char> data;
     if (!readFile(path, data))
         return false;
-    PngStream stream;
-    stream.size = static_cast<uint32_t>(data.size());
-    stream.data = data.data();
+    PngStream stream = PngDecoder::streamOver(data);
     return loadPNG(stream);
 }
 

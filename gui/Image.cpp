@@ -38,6 +38,17 @@ void lookUpBlendFunctions()
 
 int truncated(float value) { return static_cast<int>(value); }
 
+// A rectangle and a source position as GDI takes them.
+struct Placement {
+    int x, y, width, height, sourceX, sourceY;
+};
+
+Placement placed(Rect rect, Point offset)
+{
+    return {truncated(rect.x),     truncated(rect.y),     truncated(rect.width),
+            truncated(rect.height), truncated(offset.x), truncated(offset.y)};
+}
+
 }  // namespace
 
 Image::Image(const std::wstring& path) : _path(path)
@@ -46,13 +57,7 @@ Image::Image(const std::wstring& path) : _path(path)
     load(path);
 }
 
-Image::~Image()
-{
-    if (_bitmap != nullptr)
-        DeleteObject(_bitmap);
-    if (_mask != nullptr)
-        DeleteObject(_mask);
-}
+Image::~Image() { deletePicture(_bitmap, _mask); }
 
 void Image::draw(DrawContext& context, Rect rect, Point offset, int passOn)
 {
@@ -76,12 +81,7 @@ void Image::drawAlphaBlend(DrawContext& context, Rect rect, Point offset, int /*
     HDC hdc = context.getHDC();
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(opacity * 255.0f),
                               static_cast<BYTE>(_noAlpha ? 0 : AC_SRC_ALPHA)};
-    const int x = truncated(rect.x);
-    const int y = truncated(rect.y);
-    const int width = truncated(rect.width);
-    const int height = truncated(rect.height);
-    const int sourceX = truncated(offset.x);
-    const int sourceY = truncated(offset.y);
+    const auto [x, y, width, height, sourceX, sourceY] = placed(rect, offset);
     SelectedBitmap source(hdc, _bitmap);
     if (!blendFromCopy) {
         alphaBlendFunction(hdc, x, y, width, height, source.dc(), sourceX, sourceY, width, height, blend);
@@ -102,12 +102,7 @@ void Image::drawAlphaBlend(DrawContext& context, Rect rect, Point offset, int /*
 
 void Image::dispose()
 {
-    if (_bitmap != nullptr)
-        DeleteObject(_bitmap);
-    if (_mask != nullptr)
-        DeleteObject(_mask);
-    _bitmap = nullptr;
-    _mask = nullptr;
+    deletePicture(_bitmap, _mask);
     _width = 0;
     _height = 0;
     _noAlpha = false;
@@ -130,9 +125,7 @@ bool Image::load(const std::wstring& path)
     std::vector<unsigned char> data;
     if (!readFile(path, data))
         return false;
-    PngStream stream;
-    stream.size = static_cast<uint32_t>(data.size());
-    stream.data = data.data();
+    PngStream stream = PngDecoder::streamOver(data);
     return loadPNG(stream);
 }
 
@@ -147,12 +140,7 @@ void Image::setTransparentColor(float red, float green, float blue, float alpha)
 void Image::drawTransparent(HDC hdc, Rect rect, Point offset, HDC source, int /*width*/, int /*height*/,
                             HBITMAP mask, COLORREF colour)
 {
-    const int x = truncated(rect.x);
-    const int y = truncated(rect.y);
-    const int width = truncated(rect.width);
-    const int height = truncated(rect.height);
-    const int sourceX = truncated(offset.x);
-    const int sourceY = truncated(offset.y);
+    const auto [x, y, width, height, sourceX, sourceY] = placed(rect, offset);
     if (mask != nullptr) {
         drawThroughMask(hdc, x, y, width, height, source, sourceX, sourceY, mask);
         return;

@@ -204,4 +204,12 @@ bool readFile(const std::string& path, std::vector<unsigned char>& data)
     return true;
 }
 
+PngStream streamOver(const std::vector<unsigned char>& data)
+{
+    PngStream stream;
+    stream.size = static_cast<uint32_t>(data.size());
+    stream.data = data.data();
+    return stream;
+}
+
 }  // namespace korvex::PngDecoder

@@ -34,5 +34,8 @@ bool decode(PngStream& stream, PngPicture& picture);
 // The whole file at a UTF-8 path, when it is a regular file of at most kMaxFileBytes.
 bool readFile(const std::string& path, std::vector<unsigned char>& data);
 
+// A stream at position 0 over data that readFile gave (so at most kMaxFileBytes long).
+PngStream streamOver(const std::vector<unsigned char>& data);
+
 }  // namespace PngDecoder
 }  // namespace korvex

@@ -2,6 +2,16 @@
 
 namespace korvex {
 
+void deletePicture(HBITMAP& bitmap, HBITMAP& mask)
+{
+    if (bitmap != nullptr)
+        DeleteObject(bitmap);
+    if (mask != nullptr)
+        DeleteObject(mask);
+    bitmap = nullptr;
+    mask = nullptr;
+}
+
 void drawThroughMask(HDC hdc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
                      HBITMAP mask)
 {

@@ -32,6 +32,9 @@ private:
     HGDIOBJ _old;
 };
 
+// Deletes the picture's bitmap and mask (either may be null) and nulls both.
+void deletePicture(HBITMAP& bitmap, HBITMAP& mask);
+
 // Copies the source (at sourceX, sourceY) to the destination where the monochrome
 // mask (at the same position) is 0, keeping the destination where it is 1. Composed
 // off screen, so the destination never shows the inverted intermediate.

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,6 @@ const std::vector<Rgba> kPicture = {
     {0, 0, 0, 255},       {128, 128, 128, 64}, {5, 6, 7, 255},  {250, 240, 230, 250},
 };
 
-std::string picturePath()
-{
-    const char* home = std::getenv("KX_TEST_HOME");
-    const std::string path = std::string(home != nullptr ? home : "/tmp") + "/colour-picture.png";
-    PngFixture f;
-    f.width = kWidth;
-    f.height = kHeight;
-    f.pixels = kPicture;
-    writeBytes(path, encodePng(f));
-    return path;
-}
-
 std::vector<uint8_t> pixelsOf(const CBitmap& bitmap)
 {
     std::vector<uint8_t> bytes(size_t(kWidth) * kHeight * 4);
@@ -49,7 +36,7 @@ class BitmapColour_ : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bitmap.loadFromFile(picturePath()));
+        ASSERT_TRUE(bitmap.loadFromFile(writeRgbaPicture("colour-picture.png", kWidth, kHeight, kPicture)));
         before = pixelsOf(bitmap);
     }
     CBitmap bitmap;
@@ -88,7 +75,8 @@ TEST_F(BitmapColour_, DisabledLookBlendsAQuarterOfThePicture)
     EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 4), (std::vector<int>{95, 95, 95, 159}));
     // Opaque white (254 stored) in the top row: 95.25 + 63.5.
     const size_t white = size_t(kWidth) * 4;
-    EXPECT_EQ(std::vector<int>(after.begin() + white, after.begin() + white + 4), (std::vector<int>{158, 158, 158, 159}));
+    EXPECT_EQ(std::vector<int>(after.begin() + white, after.begin() + white + 4),
+              (std::vector<int>{158, 158, 158, 159}));
 }
 
 TEST_F(BitmapColour_, AdjustByTheMiddleColourOnlyMultipliesAgain)
@@ -110,7 +98,8 @@ TEST_F(BitmapColour_, PressedLookDarkensAndRaisesAlpha)
     const std::vector<uint8_t> after = pixelsOf(bitmap);
     // Opaque white 254: 229 in each colour, alpha 255 + 32 capped at 255, 229 * 255 / 256.
     const size_t white = size_t(kWidth) * 4;
-    EXPECT_EQ(std::vector<int>(after.begin() + white, after.begin() + white + 4), (std::vector<int>{228, 228, 228, 255}));
+    EXPECT_EQ(std::vector<int>(after.begin() + white, after.begin() + white + 4),
+              (std::vector<int>{228, 228, 228, 255}));
     // Transparent (all zero) gains alpha 32; colours 0 - 25 limited to 0.
     const size_t transparent = white + 2 * 4;
     EXPECT_EQ(std::vector<int>(after.begin() + transparent, after.begin() + transparent + 4),

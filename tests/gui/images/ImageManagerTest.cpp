@@ -3,7 +3,6 @@
 // order: the last one destroys the process's cache.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "PngFixture.h"
@@ -18,14 +17,8 @@ namespace {
 
 std::wstring writePicture(const std::string& name, int width)
 {
-    const char* home = std::getenv("KX_TEST_HOME");
-    const std::string path = std::string(home != nullptr ? home : "/tmp") + "/" + name;
-    PngFixture f;
-    f.width = width;
-    f.height = 2;
-    f.pixels.assign(size_t(width) * 2, Rgba{10, 20, 30, 255});
-    writeBytes(path, encodePng(f));
-    return korvex::toWide(path);
+    const std::vector<Rgba> pixels(size_t(width) * 2, Rgba{10, 20, 30, 255});
+    return korvex::toWide(writeRgbaPicture(name, width, 2, pixels));
 }
 
 TEST(ImageManager, OnePathSharesOneImageUntilItsLastRelease)

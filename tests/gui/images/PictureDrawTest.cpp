@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,16 +26,11 @@ using korvex::KVX::Image;
 namespace {
 
 const int kGrey = 100;
-const int kWidth = 5;
-const int kHeight = 4;
+const int kWidth = kSampleWidth;
+const int kHeight = kSampleHeight;
 
 // Straight pixels, rows from the top.
-const std::vector<Rgba> kPicture = {
-    {255, 255, 255, 255}, {0, 0, 0, 255},       {200, 100, 50, 128}, {10, 20, 30, 0},    {255, 0, 0, 255},
-    {0, 255, 0, 255},     {0, 0, 255, 255},     {128, 128, 128, 64}, {255, 255, 255, 0}, {1, 2, 3, 255},
-    {40, 80, 120, 255},   {250, 5, 128, 200},   {33, 66, 99, 1},     {77, 0, 77, 255},   {9, 9, 9, 9},
-    {100, 150, 200, 255}, {255, 255, 255, 254}, {0, 0, 0, 0},        {12, 34, 56, 255},  {90, 60, 30, 255},
-};
+const std::vector<Rgba> kPicture = samplePicture();
 
 std::function<void(HDC)> gPaint;
 
@@ -60,18 +54,6 @@ LRESULT CALLBACK paintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-std::string picturePath()
-{
-    const char* home = std::getenv("KX_TEST_HOME");
-    const std::string path = std::string(home != nullptr ? home : "/tmp") + "/draw-picture.png";
-    PngFixture f;
-    f.width = kWidth;
-    f.height = kHeight;
-    f.pixels = kPicture;
-    writeBytes(path, encodePng(f));
-    return path;
-}
-
 // One channel of the stored picture over the grey, at constant alpha (0 to 255).
 int blended(const Rgba& p, uint8_t Rgba::*channel, int constantAlpha)
 {
@@ -93,7 +75,7 @@ protected:
 
     void SetUp() override
     {
-        path = picturePath();
+        path = writeRgbaPicture("draw-picture.png", kWidth, kHeight, kPicture);
         window = CreateWindowExW(0, L"KxPictureDrawTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, 64, 24, nullptr, nullptr,
                                  nullptr, nullptr);
         ASSERT_NE(window, nullptr);
@@ -110,8 +92,7 @@ protected:
         gPaint = std::move(painter);
         InvalidateRect(window, nullptr, TRUE);
         ASSERT_TRUE(kxRunUntilIdle(5000));
-        const char* home = std::getenv("KX_TEST_HOME");
-        kxWriteWindowPng(window, (std::string(home != nullptr ? home : "/tmp") + "/" + pictureName).c_str());
+        kxWriteWindowPng(window, testPath(pictureName).c_str());
     }
 
     // The picture's pixels from (sourceX, sourceY), w x h of them, at (x, y) of the window.

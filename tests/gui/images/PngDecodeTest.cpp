@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,7 @@ namespace {
 
 std::string testFolder()
 {
-    const char* home = std::getenv("KX_TEST_HOME");
-    std::string folder = std::string(home != nullptr ? home : "/tmp") + "/png-decode";
+    const std::string folder = testPath("png-decode");
     mkdir(folder.c_str(), 0755);
     return folder;
 }
@@ -50,22 +48,6 @@ std::vector<int> pixelAt(const std::vector<uint8_t>& dib, int width, int height,
 {
     const uint8_t* p = &dib[(size_t(height - 1 - y) * width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
-}
-
-// A 5 x 4 picture with opaque, half-transparent and fully transparent pixels; rows
-// differ, so a picture turned upside down shows.
-std::vector<Rgba> samplePicture(bool opaque)
-{
-    std::vector<Rgba> pixels = {
-        {255, 255, 255, 255}, {0, 0, 0, 255},       {200, 100, 50, 128}, {10, 20, 30, 0},    {255, 0, 0, 255},
-        {0, 255, 0, 255},     {0, 0, 255, 255},     {128, 128, 128, 64}, {255, 255, 255, 0}, {1, 2, 3, 255},
-        {40, 80, 120, 255},   {250, 5, 128, 200},   {33, 66, 99, 1},     {77, 0, 77, 255},   {9, 9, 9, 9},
-        {100, 150, 200, 255}, {255, 255, 255, 254}, {0, 0, 0, 0},        {12, 34, 56, 255},  {90, 60, 30, 255},
-    };
-    if (opaque)
-        for (Rgba& p : pixels)
-            p.alpha = 255;
-    return pixels;
 }
 
 std::vector<Rgba> greyLevels(int width, int height, int levels, int step, bool withAlpha)
@@ -105,6 +87,17 @@ PngFixture fixture(PngFixture::Form form, int width, int height, std::vector<Rgb
     return f;
 }
 
+// A 2-bit grey case whose level is marked transparent by a tRNS chunk.
+DecodeCase withTransparentLevel(DecodeCase c, int level)
+{
+    c.png.transparentGreyLevel = level;
+    c.expected = c.png.pixels;
+    for (Rgba& p : c.expected)
+        if (p.red == level * 85)
+            p.alpha = 0;
+    return c;
+}
+
 std::vector<DecodeCase> decodeCases()
 {
     using Form = PngFixture::Form;
@@ -118,16 +111,9 @@ std::vector<DecodeCase> decodeCases()
     cases.push_back({"grey8", fixture(Form::Grey8, 6, 3, greyLevels(6, 3, 256, 37, false)), {}});
     cases.push_back({"grey_alpha8", fixture(Form::GreyAlpha8, 6, 3, greyLevels(6, 3, 256, 37, true)), {}});
     cases.push_back({"grey2", fixture(Form::Grey2, 7, 3, greyLevels(7, 3, 4, 85, false)), {}});
-    {
-        // Level 1 (grey 85) is transparent: a real alpha channel.
-        DecodeCase c{"grey2_transparent_level", fixture(Form::Grey2, 7, 3, greyLevels(7, 3, 4, 85, false)), {}};
-        c.png.transparentGreyLevel = 1;
-        c.expected = c.png.pixels;
-        for (Rgba& p : c.expected)
-            if (p.red == 85)
-                p.alpha = 0;
-        cases.push_back(c);
-    }
+    // Level 1 (grey 85) is transparent: a real alpha channel.
+    cases.push_back(withTransparentLevel(
+        {"grey2_transparent_level", fixture(Form::Grey2, 7, 3, greyLevels(7, 3, 4, 85, false)), {}}, 1));
     {
         DecodeCase c{"rgba_interlaced", fixture(Form::Rgba8, 13, 11, larger(13, 11)), {}};
         c.png.interlaced = true;
@@ -136,12 +122,7 @@ std::vector<DecodeCase> decodeCases()
     {
         DecodeCase c{"grey2_interlaced", fixture(Form::Grey2, 9, 10, greyLevels(9, 10, 4, 85, false)), {}};
         c.png.interlaced = true;
-        c.png.transparentGreyLevel = 3;
-        c.expected = c.png.pixels;
-        for (Rgba& p : c.expected)
-            if (p.red == 255)
-                p.alpha = 0;
-        cases.push_back(c);
+        cases.push_back(withTransparentLevel(c, 3));
     }
     for (DecodeCase& c : cases)
         if (c.expected.empty())
@@ -192,7 +173,8 @@ TEST(PngDecode, CutFileKeepsTheRowsDecodedBeforeTheEnd)
 {
     PngFixture f = fixture(PngFixture::Form::Rgba8, 16, 16, {});
     for (int i = 0; i < 16 * 16; ++i)
-        f.pixels.push_back(i % 3 == 0 ? Rgba{255, 255, 255, 255} : Rgba{200, 100, 50, static_cast<uint8_t>(i % 7 ? 128 : 0)});
+        f.pixels.push_back(i % 3 == 0 ? Rgba{255, 255, 255, 255}
+                                      : Rgba{200, 100, 50, static_cast<uint8_t>(i % 7 ? 128 : 0)});
     f.smallChunks = true;
     std::vector<unsigned char> png = encodePng(f);
     png.resize(png.size() / 2);
@@ -272,7 +254,8 @@ std::vector<RefusedCase> refusedCases()
 
 TEST(PngDecode, WhatIsNotAPictureIsRefusedAndLeavesTheObjectEmpty)
 {
-    const std::string good = writeFixture("good.png", encodePng(fixture(PngFixture::Form::Rgba8, 5, 4, samplePicture(false))));
+    const std::string good =
+        writeFixture("good.png", encodePng(fixture(PngFixture::Form::Rgba8, 5, 4, samplePicture(false))));
     for (const RefusedCase& c : refusedCases()) {
         SCOPED_TRACE(c.name);
         // Loaded first, so the refusal must also drop the earlier picture.
@@ -290,11 +273,14 @@ TEST(PngDecode, WhatIsNotAPictureIsRefusedAndLeavesTheObjectEmpty)
         EXPECT_EQ(image.getWidth(), 0.0f);
         EXPECT_EQ(image.getHeight(), 0.0f);
     }
+    unlink((testFolder() + "/long.png").c_str());
+    unlink((testFolder() + "/pipe.png").c_str());
 }
 
 TEST(PngDecode, NarrowAndWidePathsLoadTheSameFile)
 {
-    const std::string path = writeFixture("näme.png", encodePng(fixture(PngFixture::Form::Rgb8, 5, 4, samplePicture(true))));
+    const std::string path =
+        writeFixture("näme.png", encodePng(fixture(PngFixture::Form::Rgb8, 5, 4, samplePicture(true))));
     CBitmap narrow(path);
     CBitmap wide(korvex::toWide(path));
     ASSERT_TRUE(narrow.isLoaded());

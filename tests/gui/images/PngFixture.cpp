@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -196,4 +197,35 @@ void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes
         throw std::runtime_error("cannot write " + path);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+}
+
+std::string testPath(const std::string& name)
+{
+    const char* home = std::getenv("KX_TEST_HOME");
+    return std::string(home != nullptr ? home : "/tmp") + "/" + name;
+}
+
+std::string writeRgbaPicture(const std::string& name, int width, int height, const std::vector<Rgba>& pixels)
+{
+    PngFixture f;
+    f.width = width;
+    f.height = height;
+    f.pixels = pixels;
+    const std::string path = testPath(name);
+    writeBytes(path, encodePng(f));
+    return path;
+}
+
+std::vector<Rgba> samplePicture(bool opaque)
+{
+    std::vector<Rgba> pixels = {
+        {255, 255, 255, 255}, {0, 0, 0, 255},       {200, 100, 50, 128}, {10, 20, 30, 0},    {255, 0, 0, 255},
+        {0, 255, 0, 255},     {0, 0, 255, 255},     {128, 128, 128, 64}, {255, 255, 255, 0}, {1, 2, 3, 255},
+        {40, 80, 120, 255},   {250, 5, 128, 200},   {33, 66, 99, 1},     {77, 0, 77, 255},   {9, 9, 9, 9},
+        {100, 150, 200, 255}, {255, 255, 255, 254}, {0, 0, 0, 0},        {12, 34, 56, 255},  {90, 60, 30, 255},
+    };
+    if (opaque)
+        for (Rgba& p : pixels)
+            p.alpha = 255;
+    return pixels;
 }

@@ -45,3 +45,16 @@ void setHeaderSize(std::vector<unsigned char>& png, uint32_t width, uint32_t hei
 std::vector<uint8_t> expectedDib(const std::vector<Rgba>& pixels, int width, int height);
 
 void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// A path under the test's home folder (KX_TEST_HOME), else under /tmp.
+std::string testPath(const std::string& name);
+
+// Writes the pixels there as an 8-bit RGBA PNG; returns the path.
+std::string writeRgbaPicture(const std::string& name, int width, int height, const std::vector<Rgba>& pixels);
+
+// A 5 x 4 picture with opaque, half-transparent and fully transparent pixels (opaque
+// white among them); its rows differ, so a picture turned upside down shows. With
+// opaque, every alpha is 255.
+std::vector<Rgba> samplePicture(bool opaque = false);
+const int kSampleWidth = 5;
+const int kSampleHeight = 4;
