@@ -2,6 +2,7 @@
 
 #include "gui/Font.h"
 #include "gui/Image.h"
+#include "gui/SelectedBitmap.h"
 
 namespace korvex::KVX {
 
@@ -102,18 +103,15 @@ void DrawContext::drawImage(Point destination, Size size, Image* image, Point so
 {
     if (image == nullptr)
         return;
-    HDC memory = CreateCompatibleDC(_hdc);
-    HGDIOBJ previous = SelectObject(memory, image->getHBITMAP());
+    SelectedBitmap picture(_hdc, image->getHBITMAP());
     BLENDFUNCTION blend{};
     blend.BlendOp = AC_SRC_OVER;
     blend.SourceConstantAlpha = static_cast<BYTE>(toInt(opacity * 255.0f));
     blend.AlphaFormat = AC_SRC_ALPHA;
     const int width = toInt(size.width);
     const int height = toInt(size.height);
-    AlphaBlend(_hdc, toInt(destination.x), toInt(destination.y), width, height, memory, toInt(sourcePoint.x),
+    AlphaBlend(_hdc, toInt(destination.x), toInt(destination.y), width, height, picture.dc(), toInt(sourcePoint.x),
                toInt(sourcePoint.y), width, height, blend);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
 }
 
 void DrawContext::drawText(Point position, Font& font, const std::wstring& text)
