@@ -17,6 +17,7 @@ PanelHost::PanelHost(Size panelSize, Size windowSize)
 {
     ensureToolkit();
     auto* window = new Window(Point{0, 0}, windowSize, 0, 0, L"Panels", L"host");
+    _window = window;
     _windowHwnd = window->getHWND();
     window->show(true);
     _panel = new Panel(window, window->getContainerHWND(), Point{10, 10}, panelSize, 77, L"panel");
@@ -35,6 +36,7 @@ void PanelHost::destroy()
     if (!_destroyed && _windowHwnd != nullptr && IsWindow(_windowHwnd))
         DestroyWindow(_windowHwnd);
     _destroyed = true;
+    _window = nullptr;
     _panel = nullptr;
 }
 

@@ -26,6 +26,7 @@ public:
     PanelHost& operator=(const PanelHost&) = delete;
 
     HWND windowHwnd() const { return _windowHwnd; }
+    korvex::KVX::Window* window() const { return _window; }
     HWND panelHwnd() const { return _panelHwnd; }
     korvex::KVX::Panel* panel() const { return _panel; }
     bool alive() const { return !_destroyed && IsWindow(_windowHwnd) != FALSE; }
@@ -36,6 +37,7 @@ private:
     HWND _windowHwnd = nullptr;
     bool _destroyed = false;
     HWND _panelHwnd = nullptr;
+    korvex::KVX::Window* _window = nullptr;
     korvex::KVX::Panel* _panel = nullptr;
 };
 
