@@ -95,6 +95,16 @@ std::ostream& operator<<(std::ostream& os, const Call& call)
     return os << "{listener " << call.listener << ", id " << call.id << ", " << call.value << ", \"" << text << "\"}";
 }
 
+std::vector<Call> eachListener(int count, int id, int value, const std::wstring& text, int skipped)
+{
+    std::vector<Call> calls;
+    for (int tag = 1; tag <= count; ++tag) {
+        if (tag != skipped)
+            calls.push_back(Call{tag, id, value, text});
+    }
+    return calls;
+}
+
 void Recorder::record(int id, int value, const std::wstring& text)
 {
     _log.push_back(Call{_tag, id, value, text});

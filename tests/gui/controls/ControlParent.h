@@ -59,6 +59,8 @@ struct Call {
     }
 };
 std::ostream& operator<<(std::ostream& os, const Call& call);
+// Listeners 1 to count in order, all but `skipped`, each called once with id, value, text.
+std::vector<Call> eachListener(int count, int id, int value, const std::wstring& text, int skipped = 0);
 
 // Listens to any of the four kinds and appends each call to a shared log; `then` runs
 // after the call is logged (to remove listeners or destroy windows from inside a call).

@@ -58,12 +58,7 @@ protected:
     // Every listener's call for the selection, in listener order.
     static std::vector<Call> calls(int index, const std::wstring& text, int skipped = 0)
     {
-        std::vector<Call> out;
-        for (int tag = 1; tag <= 3; ++tag) {
-            if (tag != skipped)
-                out.push_back(Call{tag, kId, index, text});
-        }
-        return out;
+        return eachListener(3, kId, index, text, skipped);
     }
     RECT droppedRect() const
     {

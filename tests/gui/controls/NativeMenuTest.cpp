@@ -77,7 +77,7 @@ public:
     }
     static std::vector<Call> calls(int command, const std::wstring& text)
     {
-        return {Call{1, kMenuId, command, text}, Call{2, kMenuId, command, text}};
+        return eachListener(2, kMenuId, command, text);
     }
     UINT state(UINT command) const
     {

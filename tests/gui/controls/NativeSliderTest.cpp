@@ -43,10 +43,8 @@ protected:
     {
         std::vector<Call> out;
         for (int p : positions) {
-            for (int tag = 1; tag <= 3; ++tag) {
-                if (tag != skipped)
-                    out.push_back(Call{tag, kId, p, L""});
-            }
+            const std::vector<Call> each = eachListener(3, kId, p, L"", skipped);
+            out.insert(out.end(), each.begin(), each.end());
         }
         return out;
     }

@@ -51,10 +51,8 @@ protected:
     {
         std::vector<Call> out;
         for (const std::wstring& t : texts) {
-            for (int tag = 1; tag <= 3; ++tag) {
-                if (tag != skipped)
-                    out.push_back(Call{tag, kId, 0, t});
-            }
+            const std::vector<Call> each = eachListener(3, kId, 0, t, skipped);
+            out.insert(out.end(), each.begin(), each.end());
         }
         return out;
     }
