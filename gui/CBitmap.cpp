@@ -64,6 +64,8 @@ void CBitmap::dispose()
 
 bool CBitmap::loadPNG(PngStream& stream)
 {
+    // A picture decoded over another replaces it.
+    dispose();
     PngPicture picture;
     const bool decoded = PngDecoder::decode(stream, picture);
     _bitmap = picture.bitmap;

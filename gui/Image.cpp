@@ -110,6 +110,8 @@ void Image::dispose()
 
 bool Image::loadPNG(PngStream& stream)
 {
+    // A picture decoded over another replaces it.
+    dispose();
     PngPicture picture;
     const bool decoded = PngDecoder::decode(stream, picture);
     _bitmap = picture.bitmap;
