@@ -3,6 +3,8 @@
 // listener that records every call it gets.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <functional>
@@ -81,6 +83,15 @@ private:
     void record(int id, int value, const std::wstring& text);
     std::vector<Call>& _log;
     int _tag;
+};
+
+// A fixture with a parent and three recorders (tags 1 to 3) logging into one log. Added
+// to a control in tag order, each recorder's listener id is its tag.
+class ListenedControlTest : public ::testing::Test {
+protected:
+    ControlParent parent;
+    std::vector<Call> log;
+    Recorder recorders[3] = {{log, 1}, {log, 2}, {log, 3}};
 };
 
 // Runs the thread's loop until nothing is left to do.

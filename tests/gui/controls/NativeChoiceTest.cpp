@@ -25,7 +25,7 @@ constexpr int kId = 3001;
 
 using Items = std::vector<std::wstring>;
 
-class ChoiceTest : public ::testing::Test {
+class ChoiceTest : public ListenedControlTest {
 protected:
     void make(const Items& items, Size size = Size{160, 24})
     {
@@ -83,9 +83,6 @@ protected:
         settle();
     }
 
-    ControlParent parent;
-    std::vector<Call> log;
-    Recorder recorders[3] = {{log, 1}, {log, 2}, {log, 3}};
     NativeChoice* choice = nullptr;
 };
 

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kId = 1005;
 
-class SliderTest : public ::testing::Test {
+class SliderTest : public ListenedControlTest {
 protected:
     // 0 to 100 on a 216 pixel wide slider: two pixels a step.
     void make(int initial)
@@ -49,9 +49,6 @@ protected:
         return out;
     }
 
-    ControlParent parent;
-    std::vector<Call> log;
-    Recorder recorders[3] = {{log, 1}, {log, 2}, {log, 3}};
     NativeSlider* slider = nullptr;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kId = 2001;
 
-class TextBoxTest : public ::testing::Test {
+class TextBoxTest : public ListenedControlTest {
 protected:
     void make(const std::wstring& initial)
     {
@@ -57,9 +57,6 @@ protected:
         return out;
     }
 
-    ControlParent parent;
-    std::vector<Call> log;
-    Recorder recorders[3] = {{log, 1}, {log, 2}, {log, 3}};
     NativeTextBox* box = nullptr;
 };
 
