@@ -11,6 +11,7 @@
 // Application thread only.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
