@@ -2,6 +2,7 @@
 // the window's destruction from inside a call), deletion when the window goes.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "PanelHost.h"
@@ -45,21 +46,34 @@ private:
 
 class ButtonTest : public ToolkitTest {
 protected:
-    void click(NativeButton* button)
+    void SetUp() override
     {
-        kxInjectClick(button->getHWND(), 10, 10);
+        ToolkitTest::SetUp();
+        host = std::make_unique<PanelHost>();
+        button = new CountedButton(host->panelHwnd(), deletion);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ToolkitTest::TearDown();
+    }
+    void click(NativeButton* target)
+    {
+        kxInjectClick(target->getHWND(), 10, 10);
         settle();
     }
+
+    std::unique_ptr<PanelHost> host;
+    Deletion deletion;
+    Deletion otherDeletion;
+    CountedButton* button = nullptr;  // owned by its window
 };
 
 TEST_F(ButtonTest, MadeAsAFontedVisibleChildWithTruncatedGeometry)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     RECT r{};
     GetWindowRect(button->getHWND(), &r);
-    MapWindowPoints(nullptr, host.panelHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, host->panelHwnd(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, 20);
     EXPECT_EQ(r.top, 30);
     EXPECT_EQ(r.right - r.left, 90);
@@ -70,12 +84,12 @@ TEST_F(ButtonTest, MadeAsAFontedVisibleChildWithTruncatedGeometry)
     EXPECT_EQ(GetDlgCtrlID(button->getHWND()), 0);
     EXPECT_EQ(button->getId(), 1005);
     EXPECT_TRUE(korvex::KVX::NativeControl::isWrappedControl(button->getHWND()));
-    EXPECT_FALSE(korvex::KVX::NativeControl::isWrappedControl(host.panelHwnd()));
+    EXPECT_FALSE(korvex::KVX::NativeControl::isWrappedControl(host->panelHwnd()));
 
     button->setPosition(5.99f, 6.5f);
     button->setSize(40.7f, 20.2f);
     GetWindowRect(button->getHWND(), &r);
-    MapWindowPoints(nullptr, host.panelHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, host->panelHwnd(), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, 5);
     EXPECT_EQ(r.top, 6);
     EXPECT_EQ(r.right - r.left, 40);
@@ -85,9 +99,8 @@ TEST_F(ButtonTest, MadeAsAFontedVisibleChildWithTruncatedGeometry)
 
 TEST_F(ButtonTest, CheckBoxFlagMakesAnAutomaticCheckBox)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* box = new CountedButton(host.panelHwnd(), deletion, true);
+    button->show(false);
+    auto* box = new CountedButton(host->panelHwnd(), otherDeletion, true);
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(box->getHWND(), GWL_STYLE)), 0x50000003u);
     std::vector<Press> log;
     PressLog listener(log, 1);
@@ -99,9 +112,6 @@ TEST_F(ButtonTest, CheckBoxFlagMakesAnAutomaticCheckBox)
 
 TEST_F(ButtonTest, ListenersAreCalledInOrderWithTheControlIdAndTwiceWhenAddedTwice)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     std::vector<Press> log;
     PressLog first(log, 1), second(log, 2);
     EXPECT_EQ(button->addListener(&first), 1);
@@ -121,9 +131,6 @@ TEST_F(ButtonTest, ListenersAreCalledInOrderWithTheControlIdAndTwiceWhenAddedTwi
 
 TEST_F(ButtonTest, OnlyTheClickNotificationNotifies)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     std::vector<Press> log;
     PressLog listener(log, 1);
     button->addListener(&listener);
@@ -135,9 +142,6 @@ TEST_F(ButtonTest, OnlyTheClickNotificationNotifies)
 
 TEST_F(ButtonTest, ListenerChangesDuringACallTakeEffectAsTheyHappen)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     std::vector<Press> log;
     PressLog first(log, 1), second(log, 2), late(log, 3);
     int secondId = 0;
@@ -157,14 +161,11 @@ TEST_F(ButtonTest, ListenerChangesDuringACallTakeEffectAsTheyHappen)
 
 TEST_F(ButtonTest, ListenerThatDestroysTheWindowEndsTheLoopAndTheButtonGoesOnceAfterIt)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     std::vector<Press> log;
     PressLog closer(log, 1), after(log, 2);
     int idSeenAfterDestruction = 0;
     closer.then = [&] {
-        host.destroy();
+        host->destroy();
         // The window is gone, the object still runs this call.
         EXPECT_EQ(deletion.count, 0);
         idSeenAfterDestruction = button->getId();
@@ -173,7 +174,7 @@ TEST_F(ButtonTest, ListenerThatDestroysTheWindowEndsTheLoopAndTheButtonGoesOnceA
     button->addListener(&after);
     kxInjectClick(button->getHWND(), 10, 10);
     settle();
-    EXPECT_FALSE(host.alive());
+    EXPECT_FALSE(host->alive());
     EXPECT_EQ(log, (std::vector<Press>{{1, 1005}}));
     EXPECT_EQ(idSeenAfterDestruction, 1005);
     EXPECT_EQ(deletion.count, 1);
@@ -182,25 +183,19 @@ TEST_F(ButtonTest, ListenerThatDestroysTheWindowEndsTheLoopAndTheButtonGoesOnceA
 
 TEST_F(ButtonTest, WindowDestructionDeletesOnceAndLeavesTheClassProcedure)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     HWND hwnd = button->getHWND();
     EXPECT_NE(GetWindowLongPtrW(hwnd, GWLP_WNDPROC), static_cast<LONG_PTR>(GetClassLongPtrW(hwnd, GCLP_WNDPROC)));
     DestroyWindow(hwnd);
     EXPECT_EQ(deletion.count, 1);
     EXPECT_EQ(deletion.userData, 0);
     EXPECT_EQ(deletion.windowProc, deletion.classProc);
-    host.destroy();
+    host->destroy();
     settle();
     EXPECT_EQ(deletion.count, 1);
 }
 
 TEST_F(ButtonTest, EnablingGoesToTheNativeWindow)
 {
-    PanelHost host;
-    Deletion deletion;
-    auto* button = new CountedButton(host.panelHwnd(), deletion);
     button->setEnabled(false);
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(IsWindowEnabled(button->getHWND()));
@@ -214,8 +209,7 @@ TEST_F(ButtonTest, EnablingGoesToTheNativeWindow)
 
 TEST_F(ButtonTest, LabelShowsItsTextInTheDefaultFont)
 {
-    PanelHost host;
-    auto* label = new NativeStaticText(nullptr, host.panelHwnd(), Point{10, 100}, Size{150, 20}, L"Ready", L"status",
+    auto* label = new NativeStaticText(nullptr, host->panelHwnd(), Point{10, 100}, Size{150, 20}, L"Ready", L"status",
                                        9);
     wchar_t text[32] = {};
     GetWindowTextW(label->getHWND(), text, 32);
