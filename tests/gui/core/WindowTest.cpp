@@ -122,6 +122,34 @@ TEST_F(WindowTest, StyleFlagsAndGeometry)
     Application::setDefaultExStyle(savedDefault);
 }
 
+TEST_F(WindowTest, ClassPairDiffersOnlyInTheBrushAndAWindowWithoutItStaysNull)
+{
+    const HINSTANCE instance = Application::getInstance();
+    WNDCLASSW plain{};
+    WNDCLASSW twin{};
+    ASSERT_TRUE(GetClassInfoW(instance, L"KVXWindowClass", &plain));
+    ASSERT_TRUE(GetClassInfoW(instance, L"KVXWindowClassBG", &twin));
+    EXPECT_EQ(plain.style, UINT(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
+    EXPECT_EQ(plain.lpfnWndProc, &Window::windowProc);
+    EXPECT_EQ(plain.hbrBackground, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
+    EXPECT_EQ(plain.hCursor, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(twin.style, plain.style);
+    EXPECT_EQ(twin.lpfnWndProc, plain.lpfnWndProc);
+    EXPECT_EQ(twin.hCursor, plain.hCursor);
+    EXPECT_EQ(twin.hbrBackground, nullptr);
+
+    // Without its class the window is not made; nothing reports it, and the object acts
+    // on a null handle (no native window owns it, so the test deletes it).
+    ASSERT_TRUE(Window::unregisterWindowClass(instance));
+    auto* orphan = new Window(Point{0, 0}, Size{50, 50}, 0, 0, L"Orphan", L"orphan");
+    EXPECT_EQ(orphan->getHWND(), nullptr);
+    orphan->show(true);
+    EXPECT_TRUE(orphan->isVisible());
+    EXPECT_TRUE(orphan->canClose());
+    delete orphan;
+    EXPECT_TRUE(Window::registerWindowClass(instance));
+}
+
 TEST_F(WindowTest, ShowRemembersTheLastFlag)
 {
     auto* window = new Window(Point{0, 0}, Size{100, 80}, 0, 0, L"Shown", L"shown");
