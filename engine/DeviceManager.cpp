@@ -284,10 +284,11 @@ void DeviceManager::removeContext(Context* context)
     if (found == _contexts.end())
         return;
     ContextRecord* record = found->second;
-    _contexts.erase(found);
     // A thread left rendering would go on using the context and the graph after both
-    // are gone.
+    // are gone; and while it renders it finds its record in the map without a lock, so
+    // the thread ends before the record leaves the map.
     endOfflineThread(*record);
+    _contexts.erase(found);
     delete record;
 }
 

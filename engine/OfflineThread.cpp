@@ -26,7 +26,8 @@ constexpr uint32_t kStopWaitMs = 5;
 
 OfflineThread::OfflineThread()
     : _running(false), _exitRequested(false), _rendering(false), _wakeUp(new Condition("Offline")),
-      _idle(new Condition("OfflineIdle")), _buffers(nullptr), _bufferFrames(0)
+      _idle(new Condition("OfflineIdle")), _buffers(nullptr), _bufferFrames(0),
+      _devices(nullptr), _graph(nullptr)
 {
     setPriority(kOfflinePriority);
     ThreadDetached::start();
@@ -73,6 +74,10 @@ bool OfflineThread::start(Context* context)
     pair[1] = block + frames;
     _buffers = pair;
     _bufferFrames = frames;
+    // The thread reaches the managers through these, never through a getter that could
+    // make one while it renders.
+    _devices = DeviceManager::getInstance();
+    _graph = GraphManager::getInstance();
 
     _running = true;
     _wakeUp->signal();
@@ -108,13 +113,12 @@ void OfflineThread::renderBlock()
     Instance* instance = dynamic_cast<Instance*>(context);
     if (instance == nullptr)
         return;
-    DeviceManager* devices = DeviceManager::getInstance();
-    devices->preProcess(context);
+    _devices->preProcess(context);
     uint32_t frames = instance->getDSPInfo()->bufferSize;
     if (frames > _bufferFrames)
         frames = _bufferFrames;
-    GraphManager::getInstance()->process(_buffers, frames);
-    devices->postProcess(context);
+    _graph->process(_buffers, frames);
+    _devices->postProcess(context);
 }
 
 uint32_t OfflineThread::Entry()

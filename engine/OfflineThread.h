@@ -12,6 +12,8 @@ namespace korvex {
 
 class Condition;
 class Context;
+class DeviceManager;
+class GraphManager;
 
 // Made by the device manager when offline rendering is switched on; the thread starts at
 // once and idles. start and stop (under the context's play lock) begin and end
@@ -53,6 +55,9 @@ private:
     Condition* _idle;      // "OfflineIdle": the thread has left its rendering passes
     float** _buffers;      // left and right, one aligned block; right = left + frames
     uint32_t _bufferFrames;
+    // Taken by start while the thread idles; the rendering passes use only these.
+    DeviceManager* _devices;
+    GraphManager* _graph;
 };
 
 }  // namespace korvex

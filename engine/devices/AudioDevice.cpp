@@ -79,7 +79,7 @@ AudioDevice::AudioDevice(const std::string&, int32_t id, uint32_t inputChannels,
       _outputDevice(paNoDevice), _outputStereoPair(0), _inputChannels(inputChannels),
       _outputChannels(outputChannels), _numStreamInputs(std::min(inputChannels, kMaxStreamInputs)),
       _numStreamOutputs(0), _outputBuffers(nullptr), _inputBuffers(nullptr), _bufferFrames(0),
-      _firstCallback(false), _semaphore(nullptr)
+      _firstCallback(false), _semaphore(nullptr), _devices(nullptr), _graph(nullptr)
 {
     _numInputs = outputChannels;
     _numOutputs = inputChannels;
@@ -212,6 +212,10 @@ bool AudioDevice::onPlay()
         return false;
     }
 
+    // The callback reaches the managers through these, so that a block never runs a
+    // getter that could make a manager on the audio thread.
+    _devices = DeviceManager::getInstance();
+    _graph = GraphManager::getInstance();
     _firstCallback = true;
     error = Pa_OpenStream(&_stream, input, &_outputParameters, _dspInfo->sampleRate,
                           _dspInfo->bufferSize, paDitherOff, &AudioDevice::paCallback, this);
@@ -269,7 +273,7 @@ int AudioDevice::streamCallback(const void* input, void* output, unsigned long f
     }
     const uint32_t frames = static_cast<uint32_t>(frameCount);
     Context* context = getContext();
-    DeviceManager* devices = DeviceManager::getInstance();
+    DeviceManager* devices = _devices;
 
     devices->preProcess(context);
     if (streamInputs != nullptr && _inputBuffers != nullptr)
@@ -277,7 +281,7 @@ int AudioDevice::streamCallback(const void* input, void* output, unsigned long f
             std::memcpy(_inputBuffers[c], streamInputs[c], bytes);
     std::memset(_outputBuffers[0], 0, bytes);
     std::memset(_outputBuffers[1], 0, bytes);
-    GraphManager::getInstance()->process(_outputBuffers, frames);
+    _graph->process(_outputBuffers, frames);
 
     const uint32_t left = 2 * static_cast<uint32_t>(_outputStereoPair);
     for (uint32_t c = 0; c < _numStreamOutputs; ++c) {

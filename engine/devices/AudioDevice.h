@@ -14,6 +14,8 @@
 
 namespace korvex {
 
+class DeviceManager;
+class GraphManager;
 class Instance;
 class Semaphore;
 
@@ -117,6 +119,9 @@ private:
     Semaphore* _semaphore;
     // The buffer sizes that opened at the last test, answered while a stream is open.
     std::vector<int32_t> _testedBufferSizes;
+    // Taken by onPlay before the stream opens; the callback uses only these.
+    DeviceManager* _devices;
+    GraphManager* _graph;
 };
 
 }  // namespace korvex

@@ -33,7 +33,10 @@ StreamedAudioFileWrite::StreamedAudioFileWrite(const std::string& path, int cont
     : AudioFile(path, container, extensible, sampleRate, bits, channels, kRequestSeconds, append),
       _current(nullptr),
       _samplesInRequest(0),
-      _failed(false)
+      _failed(false),
+      // Taken here, on the application thread: the audio thread's hand-overs must never
+      // be the ones to make the streamer.
+      _streamer(Streamer::getInstance())
 {
     // The first request, and spares in the pool before the first block arrives, each
     // buffer touched here so that its pages exist: the audio thread's hand-overs then find
@@ -105,7 +108,7 @@ void StreamedAudioFileWrite::write(const float* samples, uint64_t count, bool di
 void StreamedAudioFileWrite::handOver()
 {
     _current->setCount(static_cast<int64_t>(_samplesInRequest));
-    Streamer::getInstance()->addToRequestQueue(_current);
+    _streamer->addToRequestQueue(_current);
     _current = IORequest::getWriteRequest(this, _requestCapacity);
     _samplesInRequest = 0;
 }
@@ -114,7 +117,7 @@ void StreamedAudioFileWrite::flush()
 {
     if (_current != nullptr && _samplesInRequest > 0) {
         _current->setCount(static_cast<int64_t>(_samplesInRequest));
-        Streamer::getInstance()->addToRequestQueue(_current);
+        _streamer->addToRequestQueue(_current);
         _current = nullptr;
         _samplesInRequest = 0;
     }

@@ -24,6 +24,7 @@
 namespace korvex {
 
 class IORequest;
+class Streamer;
 
 class StreamedAudioFileWrite : public AudioFile {
 public:
@@ -60,6 +61,7 @@ private:
     IORequest* _current;
     uint64_t _samplesInRequest;
     std::atomic<bool> _failed;
+    Streamer* _streamer;
 };
 
 }  // namespace korvex
