@@ -51,7 +51,7 @@ private:
 MIDIFilePlayer::MIDIFilePlayer(bool producesEvents)
     : _playing(false), _wasPlaying(false), _tempo(kDefaultTempo), _position(0.0), _lock("BMFP"),
       _file(nullptr), _producesEvents(producesEvents), _barCursor(0), _resetPending(false),
-      _parked(false), _noteTracker(true)
+      _parked(false), _loadStoppedPlaying(false), _noteTracker(true)
 {
     if (_producesEvents)
         _blockEvents.reserve(kBlockEventRoom);
@@ -89,6 +89,10 @@ bool MIDIFilePlayer::load(const char* path)
     if (path == nullptr)
         return false;
     KX_LOG_I << "---loading new midi file:" << path << " ----";
+    // The notes the old file started end with the next block, as after a stop: also when
+    // play follows the load before any block has seen the player stopped. Raised before
+    // the stop, so that a block that sees the stop sees the flag too.
+    _loadStoppedPlaying.store(_playing.load());
     _playing = false;
     Locked locked(_lock);
     delete _file;
@@ -198,6 +202,8 @@ void MIDIFilePlayer::collectEvents()
     if (!_playing.load()) {
         if (_wasPlaying)
             resetStep();
+        // Whatever a load stopped has ended with this block's reset, or never sounded.
+        _loadStoppedPlaying.store(false);
         _wasPlaying = false;
         return;
     }
@@ -210,7 +216,7 @@ void MIDIFilePlayer::collectEvents()
     }
     // The events of a reset made in this block, kept should the block end with another.
     size_t resetEvents = 0;
-    if (_resetPending) {
+    if (_loadStoppedPlaying.exchange(false) || _resetPending) {
         resetStep();
         resetEvents = _blockEvents.size();
         _resetPending = false;

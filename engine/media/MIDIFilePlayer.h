@@ -92,6 +92,8 @@ private:
     // At the end of the file: its reset events were delivered, further blocks bring
     // nothing until a seek or a load.
     bool _parked;
+    // A load stopped the playing player; the next block ends the notes it left sounding.
+    std::atomic<bool> _loadStoppedPlaying;
     NoteTracker _noteTracker;
 };
 

@@ -218,6 +218,35 @@ TEST_F(Player, LoadingWhilePlayingEndsTheOldNotesAndStartsStopped)
     EXPECT_EQ(events[0].frameOffset, 220u);
 }
 
+TEST_F(Player, LoadAndPlayBeforeTheNextBlockStillEndTheOldNotes)
+{
+    ASSERT_TRUE(load("chord.mid", chordFile()));
+    player.play();
+    ASSERT_EQ(block().size(), 3u);
+    smf::Track track;
+    track.noteOn(0, 1, 40, 100).endOfTrack(kTicks);
+    ASSERT_TRUE(load("next.mid", smf::file(1, kTicks, {track})));
+    player.play();
+    // No block saw the player stopped: the first one of the new file ends the old notes
+    // before the new file's first note.
+    const std::vector<MIDIEvent> events = block();
+    ASSERT_EQ(events.size(), 48u + 3u + 1u);
+    const std::vector<MIDIEvent> reset(events.begin(), events.end() - 1);
+    EXPECT_TRUE(isReset(reset, 3));
+    EXPECT_EQ(noteEnds(reset), (std::vector<std::pair<uint8_t, uint8_t>>{{0x90, 64}, {0x90, 72}, {0x93, 50}}));
+    EXPECT_EQ(events.back().status, 0x91);
+    EXPECT_EQ(events.back().data1, 40);
+    EXPECT_EQ(events.back().data2, 100);
+    EXPECT_TRUE(block().empty());
+
+    // A load while stopped brings no reset with the next file's first block.
+    player.stop();
+    EXPECT_TRUE(isReset(block(), 1));
+    ASSERT_TRUE(load("next.mid", smf::file(1, kTicks, {track})));
+    player.play();
+    EXPECT_EQ(block().size(), 1u);
+}
+
 TEST_F(Player, TheEarliestTempoHoldsFromTheStart)
 {
     smf::Track track;

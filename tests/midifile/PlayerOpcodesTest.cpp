@@ -1,6 +1,10 @@
 // The player's opcodes through engineOpcode in the test's process, with an instrument of the
 // test's own in slot 0 that keeps every event it gets, and the graph's blocks rendered on the
 // test's thread at 44.1 kHz in blocks of 441 frames (0.01 s).
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <KorvexEngine.h>
@@ -188,6 +192,46 @@ TEST_F(PlayerOpcodes, DamagedFilesLoadCleanlyOrNotAtAll)
             EXPECT_DOUBLE_EQ(position(), 1.0);
         }
     }
+}
+
+// The Zuna instrument in slot 0: a file holds a chord for four seconds; after a quarter
+// of a second another file is loaded and played before the next block. The old file's
+// chord must end: the output falls silent before the new file's first note at 1 s.
+TEST_F(PlayerOpcodes, LoadAndPlayBeforeTheNextBlockSilenceTheOldFilesNotes)
+{
+    ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
+    smf::Track held;  // 120 BPM: 8 quarter notes are 4 s
+    held.noteOn(0, 0, 60, 110).noteOn(0, 0, 67, 110).noteOff(8 * 480, 0, 60).noteOff(0, 0, 67).endOfTrack();
+    ASSERT_EQ(load("held.mid", smf::file(0, 480, {held})), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE);
+
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outputs[2] = {left.data(), right.data()};
+    // The peak of each block of the next count.
+    const auto peaks = [&](int count) {
+        std::vector<float> result;
+        for (int b = 0; b < count; ++b) {
+            GraphManager::getInstance()->process(outputs, kBlock);
+            float peak = 0.0f;
+            for (uint32_t i = 0; i < kBlock; ++i)
+                peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+            result.push_back(peak);
+        }
+        return result;
+    };
+    const std::vector<float> before = peaks(25);
+    ASSERT_GT(before.back(), 1e-2f) << "the chord sounds";
+
+    smf::Track later;  // one note at 2 quarter notes: 1 s
+    later.noteOn(2 * 480, 0, 72, 110).noteOff(480, 0, 72).endOfTrack();
+    ASSERT_EQ(load("later.mid", smf::file(0, 480, {later})), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE);
+    const std::vector<float> after = peaks(110);
+    // Blocks 0 to 99 come before the new note: the old chord has died away in them.
+    const auto quietFrom = std::find_if(after.begin(), after.begin() + 100, [](float p) { return p < 1e-4f; });
+    EXPECT_NE(quietFrom, after.begin() + 100) << "the old chord still sounds at 1 s, peak " << after[99];
+    EXPECT_TRUE(std::all_of(quietFrom, after.begin() + 100, [](float p) { return p < 1e-4f; }));
+    EXPECT_GT(*std::max_element(after.begin() + 100, after.end()), 1e-2f) << "the new file's note sounds";
 }
 
 }  // namespace
