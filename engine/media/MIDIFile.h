@@ -1,6 +1,9 @@
 // One Standard MIDI File in memory: the events of every track, all tracks merged into
 // one time-ordered track, the tempo changes, the time signatures and the list of bars.
-// Every time is in quarter notes from the start of the file.
+// Every time is in quarter notes from the start of the file. A file whose ticks are
+// frames of time code (a negative first byte of its division) is read at a fixed tempo
+// of 120 quarter notes per minute, its one tempo entry, and its tempo events are ignored,
+// so that each event keeps its time in seconds.
 //
 // Made, read and initialised on the application thread (the player's load); once
 // initialised it is only read, also by the block thread under the player's lock.

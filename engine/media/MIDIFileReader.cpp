@@ -34,7 +34,7 @@ constexpr unsigned char kPrimer[] = {
 class Mdat_midifile_reader : public Midifile_reader {
 public:
     Mdat_midifile_reader(MIDIFile* target, std::FILE* file)
-        : _target(target), _division(0), _file(file), _trackNumber(0)
+        : _target(target), _ticksPerQuarter(0.0), _file(file), _trackNumber(0)
     {
     }
     ~Mdat_midifile_reader() { finalize(); }
@@ -58,7 +58,7 @@ public:
     // The reader's current time in quarter notes.
     double getCurrentTime() const
     {
-        return _division != 0 ? static_cast<double>(Mf_currtime) / _division : 0.0;
+        return _ticksPerQuarter > 0.0 ? static_cast<double>(Mf_currtime) / _ticksPerQuarter : 0.0;
     }
 
 protected:
@@ -117,12 +117,15 @@ protected:
         KX_LOG_I << "MIDI Header: " << " format: " << format << " ntrks: " << tracks
                  << " division: " << division;
         _target->setNumTracks(format == 0 ? 1u : static_cast<uint32_t>(tracks));
-        _division = division;
-        if (division == 0) {
-            // No time base: no event could be given a time.
-            KX_LOG_E << "MIDIfile header gives 0 ticks per quarter note, not loaded";
-            _refused = true;
-            midifile_error = 1;
+        if ((division & 0x8000) != 0) {
+            smpteTimeBase(division);
+        } else {
+            _ticksPerQuarter = division;
+            if (division == 0) {
+                // No time base: no event could be given a time.
+                KX_LOG_E << "MIDIfile header gives 0 ticks per quarter note, not loaded";
+                refuse();
+            }
         }
     }
     void Mf_on(int channel, int key, int velocity) override
@@ -164,6 +167,13 @@ protected:
     {
         if (_priming || microseconds <= 0)
             return;
+        // Ticks of a time-code file are fractions of a second whatever the tempo says.
+        if (_smpte) {
+            if (!_smpteTempoSeen)
+                KX_LOG_I << "MIDIfile tempo events ignored: the file counts time in frames";
+            _smpteTempoSeen = true;
+            return;
+        }
         _target->addTempo(getCurrentTime(), 60000000.0 / microseconds);
     }
     void Mf_keysig(int, int) override {}
@@ -191,6 +201,35 @@ private:
         case 7: return "cues";
         default: return "miscs";
         }
+    }
+
+    // A division with its top bit set counts time in frames of time code: the high byte
+    // is minus the frames per second (-29 is the drop-frame rate of 30000/1001), the low
+    // byte the ticks per frame. The file is given the fixed tempo kTimeCodeTempo, so that
+    // a quarter note stands for a fixed stretch of seconds.
+    void smpteTimeBase(int division)
+    {
+        const int framesCode = -static_cast<int>(static_cast<int8_t>((division >> 8) & 0xFF));
+        const int ticksPerFrame = division & 0xFF;
+        const double framesPerSecond = framesCode == 29 ? 30000.0 / 1001.0 : framesCode;
+        const double ticksPerSecond = framesPerSecond * ticksPerFrame;
+        if (!(ticksPerSecond > 0.0)) {
+            KX_LOG_E << "MIDIfile header gives " << framesCode << " frames per second of "
+                     << ticksPerFrame << " ticks, not loaded";
+            refuse();
+            return;
+        }
+        _smpte = true;
+        _ticksPerQuarter = ticksPerSecond * 60.0 / kTimeCodeTempo;
+        _target->addTempo(0.0, kTimeCodeTempo);
+        KX_LOG_I << "MIDIfile time code: " << framesPerSecond << " frames per second, "
+                 << ticksPerFrame << " ticks per frame, " << ticksPerSecond << " ticks per second";
+    }
+
+    void refuse()
+    {
+        _refused = true;
+        midifile_error = 1;
     }
 
     void ignored(const char* what)
@@ -221,14 +260,19 @@ private:
         _trackOpen = false;
     }
 
+    // Quarter notes per minute of a file that counts time in frames.
+    static constexpr double kTimeCodeTempo = 120.0;
+
     MIDIFile* _target;
-    int32_t _division;
+    double _ticksPerQuarter;
     std::FILE* _file;
     int32_t _trackNumber;
 
     bool _priming = false;
     size_t _primed = 0;
     bool _refused = false;
+    bool _smpte = false;
+    bool _smpteTempoSeen = false;
     bool _trackOpen = false;
     bool _endOfTrackSeen = false;
 };

@@ -2,6 +2,8 @@
 // files that are damaged or no MIDI files at all.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -278,6 +280,59 @@ TEST(MIDIFileModel, TruncatedTrackKeepsTheEventsBeforeTheCut)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].first, 3.0);
     EXPECT_EQ(events[1].second, (Bytes3{0x80, 60, 0}));
+}
+
+// Files that count time in frames of time code: division bytes (minus frames per second,
+// ticks per frame), the ticks of one second, and a note one and a half seconds in.
+struct TimeCodeCase {
+    const char* name;
+    uint8_t framesCode;  // the division's high byte
+    uint8_t ticksPerFrame;
+    double ticksPerSecond;
+};
+
+class TimeCodeFile : public ::testing::TestWithParam<TimeCodeCase> {};
+
+TEST_P(TimeCodeFile, KeepsEveryEventAtItsTimeInSecondsWhateverTheTempoEvents)
+{
+    const TimeCodeCase& c = GetParam();
+    const uint32_t oneAndAHalf = static_cast<uint32_t>(std::lround(1.5 * c.ticksPerSecond));
+    smf::Track track;
+    // A tempo event of 40 BPM before the note, and another after it: neither counts.
+    track.tempo(0, 40).noteOn(oneAndAHalf, 0, 60, 100).tempo(10, 200).noteOff(oneAndAHalf - 10, 0, 60).endOfTrack();
+    LogCapture log;
+    Loaded loaded = readBytes(std::string("timecode-") + c.name + ".mid",
+                              smf::file(0, (c.framesCode << 8) | c.ticksPerFrame, {track}));
+    ASSERT_TRUE(loaded.initialised);
+    EXPECT_TRUE(hasMessageContaining(log, "MIDIfile time code: "));
+    EXPECT_TRUE(hasMessageContaining(log, "MIDIfile tempo events ignored"));
+    // 120 quarter notes per minute: two quarter notes a second.
+    const std::map<double, double> tempo = {{0.0, 120.0}};
+    EXPECT_EQ(loaded.file->getTempoMap(), tempo);
+    const auto events = mergedEvents(*loaded.file);
+    ASSERT_EQ(events.size(), 2u);
+    const double seconds = oneAndAHalf / c.ticksPerSecond;
+    EXPECT_NEAR(seconds, 1.5, 0.001);
+    EXPECT_NEAR(events[0].first, 2 * seconds, 1e-9);
+    EXPECT_NEAR(events[1].first, 2 * 2 * seconds, 1e-9);
+    EXPECT_NEAR(loaded.file->getLength(), 2 * 2 * seconds, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Model, TimeCodeFile,
+                         ::testing::Values(TimeCodeCase{"25fps", 0xE7, 40, 1000.0},
+                                           TimeCodeCase{"24fps", 0xE8, 4, 96.0},
+                                           TimeCodeCase{"30fps", 0xE2, 80, 2400.0},
+                                           TimeCodeCase{"2997fps", 0xE3, 100, 100 * 30000.0 / 1001.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MIDIFileModel, TimeCodeWithoutTicksPerFrameIsRefused)
+{
+    smf::Track track;
+    track.noteOn(10, 0, 60, 100).endOfTrack();
+    LogCapture log;
+    Loaded loaded = readBytes("timecode-no-ticks.mid", smf::file(0, 0xE700, {track}));
+    EXPECT_FALSE(loaded.read);
+    EXPECT_TRUE(hasMessageContaining(log, "frames per second of 0 ticks, not loaded"));
 }
 
 }  // namespace

@@ -122,4 +122,33 @@ TEST_F(OfflineMIDIRender, WavHoldsTheFileWithItsNotesInPlace)
     }
 }
 
+TEST_F(OfflineMIDIRender, TimeCodeFilePlaysItsNotesAtTheirSeconds)
+{
+    // 25 frames per second of 40 ticks: 1000 ticks a second. Notes at 0.5, 1.3 and 2.05 s,
+    // each 0.2 s long; a tempo event of 40 BPM on the way, which such a file ignores.
+    smf::Track track;
+    track.tempo(0, 40);
+    const std::vector<double> starts = {0.5, 1.3, 2.05};
+    double at = 0.0;
+    int key = 62;
+    for (double start : starts) {
+        track.noteOn(static_cast<uint32_t>(std::lround((start - at) * 1000)), 0, key, 110);
+        track.noteOff(200, 0, key);
+        at = start + 0.2;
+        key += 5;
+    }
+    track.endOfTrack(100);
+    const std::string midi = smf::write("timecode.mid", smf::file(0, 0xE728, {track}));
+    const std::string wavPath = smf::testFolder() + "/timecode.wav";
+
+    const OfflineRender render = renderOffline(midi, wavPath);
+    ASSERT_EQ(render.failedOpcode, 0);
+    EXPECT_EQ(render.finalPosition, 1.0);
+    const Wav wav = readWav(wavPath);
+    const std::vector<int64_t> found = onsets(wav.left, 1e-3f, kRate / 10);
+    ASSERT_EQ(found.size(), starts.size());
+    for (size_t i = 0; i < starts.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(found[i]), starts[i] * kRate, kBlock) << "note " << i << " at " << starts[i] << " s";
+}
+
 }  // namespace
