@@ -10,6 +10,7 @@
 #include "engine/media/AudioFileException.h"
 #include "engine/media/StreamedAudioFileWrite.h"
 #include "engine/media/Streamer.h"
+#include "runtime/LogLine.h"
 #include "runtime/Memory.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/TextConversion.h"
@@ -101,6 +102,22 @@ void StereoFileOutputModule::setDSPInfo(DSPInfo* dspInfo)
     Module::setDSPInfo(dspInfo);
     if (_buffer != nullptr)
         allocateBuffer();
+    endFileOfAnotherRate();
+}
+
+void StereoFileOutputModule::endFileOfAnotherRate()
+{
+    reapFailedRecording();
+    if (_file == nullptr || _dspInfo == nullptr || _file->getSampleRate() == _dspInfo->sampleRateInt)
+        return;
+    // The header gives the rate the file was made with: samples of another rate would play
+    // at the wrong speed. What was recorded so far stays a complete file.
+    KX_LOG_W << "StereoFileOutputModule: the sample rate changed from " << _file->getSampleRate()
+             << " to " << _dspInfo->sampleRateInt << " Hz, recording to " << _file->getPath()
+             << " ended";
+    _recording.store(false, std::memory_order_seq_cst);
+    waitForBlock();
+    closeFile();
 }
 
 void StereoFileOutputModule::process(float** inputs, float**, uint32_t frames, bool)

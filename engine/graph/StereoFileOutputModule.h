@@ -37,7 +37,9 @@ public:
 
     // Allocates the interleave buffer for the DSP settings' buffer size.
     void onInitialize() override;
-    // Reallocates the buffer for the new buffer size; audio is stopped.
+    // Reallocates the buffer for the new buffer size; audio is stopped. A new sample rate
+    // ends the recording (warning line) and closes its file, also one opened but not yet
+    // started: the file's header holds the rate it was made with.
     void setDSPInfo(DSPInfo* dspInfo) override;
     // inputs: left and right. outputs, accumulate: not used.
     void process(float** inputs, float** outputs, uint32_t frames, bool accumulate) override;
@@ -68,6 +70,9 @@ private:
     void closeFile();
     // Application thread: closes a file whose recording ended by a failed write.
     void reapFailedRecording();
+    // Application thread, audio stopped: closes a file made at another rate than the
+    // settings' one.
+    void endFileOfAnotherRate();
 
     float* _buffer;
     uint32_t _bufferFrames;

@@ -402,3 +402,61 @@ TEST(FileOutputModule, NewBufferSizeRecordsWholeBlocks)
 }
 
 }  // namespace
+
+TEST(FileOutputModule, NewSampleRateEndsTheRecordingWithTheOldRatesFile)
+{
+    const std::string folder = freshFolder();
+    for (bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "real time");
+        const std::string path = folder + (offline ? "/rate-off.wav" : "/rate-rt.wav");
+        const std::string unstarted = folder + (offline ? "/unstarted-off.wav" : "/unstarted-rt.wav");
+        Recorder recorder(48000, 256, offline);
+        StereoFileOutputModule& module = *recorder.module;
+        ASSERT_TRUE(module.openFile(path, 0, 0, 16));
+        ASSERT_TRUE(module.startRecording());
+        for (int b = 0; b < 100; ++b)
+            recorder.counterBlock(256);
+
+        // The buffer size alone leaves the recording going.
+        auto sameRate = std::make_unique<DSPInfo>(48000, 256);
+        sameRate->offline = offline;
+        module.setDSPInfo(sameRate.get());
+        EXPECT_TRUE(module.isRecording());
+
+        LogCapture log;
+        auto otherRate = std::make_unique<DSPInfo>(44100, 256);
+        otherRate->offline = offline;
+        module.setDSPInfo(otherRate.get());
+        EXPECT_FALSE(module.isRecording());
+        EXPECT_TRUE(log.contains("W:0x"));
+        EXPECT_TRUE(log.contains("sample rate changed from 48000 to 44100 Hz"));
+        EXPECT_TRUE(log.contains(path));
+        for (int b = 0; b < 10; ++b)
+            recorder.counterBlock(256);
+        EXPECT_FALSE(module.stopRecording());
+        ASSERT_TRUE(waitClosed(path));
+        const ReadBack back = readBack(path);
+        ASSERT_TRUE(back.opened);
+        EXPECT_EQ(back.info.samplerate, 48000);
+        EXPECT_EQ(back.info.frames, 100 * 256);
+        EXPECT_EQ(counterBreak(counterValues(back)), "");
+
+        // A file set but not started is made for the old rate too: it is closed, and the
+        // next one is made at the new rate.
+        ASSERT_TRUE(module.openFile(unstarted, 0, 0, 16));
+        auto backToFirst = std::make_unique<DSPInfo>(48000, 256);
+        backToFirst->offline = offline;
+        module.setDSPInfo(backToFirst.get());
+        ASSERT_TRUE(waitClosed(unstarted));
+        EXPECT_FALSE(module.startRecording());
+        const std::string next = folder + (offline ? "/next-off.wav" : "/next-rt.wav");
+        ASSERT_TRUE(module.openFile(next, 0, 0, 16));
+        ASSERT_TRUE(module.startRecording());
+        for (int b = 0; b < 10; ++b)
+            recorder.counterBlock(256);
+        ASSERT_TRUE(module.stopRecording());
+        ASSERT_TRUE(waitClosed(next));
+        EXPECT_EQ(readBack(next).info.samplerate, 48000);
+        EXPECT_EQ(readBack(next).info.frames, 2560);
+    }
+}
