@@ -119,6 +119,25 @@ bool endsWithSeparator(const std::wstring& folder)
     return !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
 }
 
+// The record that open and save dialogs share: the program's instance, the filter (none
+// when empty) from its first entry, the file and file-title buffers, the request's
+// start folder and title, and the request itself for the hooks.
+void fillRecord(OPENFILENAMEW& ofn, FileSelectRequest& request, const std::wstring& filter,
+                std::vector<wchar_t>& file, std::vector<wchar_t>& fileTitle)
+{
+    ofn.lStructSize = sizeof ofn;
+    ofn.hInstance = getProgramInstance();
+    ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrFileTitle = fileTitle.data();
+    ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle.size());
+    ofn.lpstrInitialDir = request.initialFolder;
+    ofn.lpstrTitle = request.title;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&request);
+}
+
 }  // namespace
 
 KFileSelector::KFileSelector(void* owner) : _owner(owner) {}
@@ -162,20 +181,10 @@ int KFileSelector::runSave(FileSelectRequest& request)
         request.fileTypeCount > 0 ? fieldText(request.fileTypes[0].extension) : std::wstring();
 
     OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
+    fillRecord(ofn, request, filter, file, fileTitle);
     ofn.hwndOwner = nullptr;
-    ofn.hInstance = getProgramInstance();
-    ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrFileTitle = fileTitle.data();
-    ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle.size());
-    ofn.lpstrInitialDir = request.initialFolder;
-    ofn.lpstrTitle = request.title;
     ofn.Flags = kSaveFlags;
     ofn.lpstrDefExt = request.fileTypeCount > 0 ? defaultExtension.c_str() : nullptr;
-    ofn.lCustData = reinterpret_cast<LPARAM>(&request);
     ofn.lpfnHook = &KFileSelector::titleHookProc;
     if (!GetSaveFileNameW(&ofn))
         return 0;
@@ -199,19 +208,9 @@ int KFileSelector::runOpen(FileSelectRequest& request)
     }
 
     OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
+    fillRecord(ofn, request, filter, file, fileTitle);
     ofn.hwndOwner = request.ownerWindow;
-    ofn.hInstance = getProgramInstance();
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrFileTitle = fileTitle.data();
-    ofn.nMaxFileTitle = static_cast<DWORD>(fileTitle.size());
-    ofn.lpstrInitialDir = request.initialFolder;
-    ofn.lpstrTitle = request.title;
     ofn.Flags = folder ? kFolderFlags : kOpenFlags | (several ? OFN_ALLOWMULTISELECT : 0);
-    ofn.lCustData = reinterpret_cast<LPARAM>(&request);
     ofn.lpfnHook = folder ? &KFileSelector::hookProc : &KFileSelector::titleHookProc;
     if (folder) {
         g_chosenFolder.clear();

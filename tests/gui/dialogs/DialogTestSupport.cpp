@@ -47,6 +47,19 @@ std::wstring textOf(HWND hwnd)
     return text.data();
 }
 
+std::vector<std::wstring> comboTexts(HWND dlg, int id)
+{
+    std::vector<std::wstring> out;
+    HWND combo = GetDlgItem(dlg, id);
+    const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        std::vector<wchar_t> text(static_cast<size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, 0);
+        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+        out.push_back(text.data());
+    }
+    return out;
+}
+
 HWND childWithText(HWND parent, const std::wstring& text)
 {
     for (HWND c = GetWindow(parent, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {

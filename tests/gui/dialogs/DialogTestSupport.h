@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // A shown top-level window of a class whose procedure is DefWindowProcW (so WM_CLOSE
 // destroys it), with that title, at x, y in screen pixels.
@@ -17,6 +18,8 @@ HWND makeOwnerWindow(const std::wstring& title, int x, int y, int width, int hei
 // The first child of parent whose text is text, or null.
 HWND childWithText(HWND parent, const std::wstring& text);
 std::wstring textOf(HWND hwnd);
+// The entries of the dialog's combo box with that id, in order.
+std::vector<std::wstring> comboTexts(HWND dlg, int id);
 // Writes the window's picture as name under the test's home folder and compares it with
 // reference/name within tolerance per channel; why says what differed. With
 // KX_UPDATE_GUI_REFERENCE=1 the reference is written instead (and true returned).

@@ -17,19 +17,6 @@
 
 namespace {
 
-std::vector<std::wstring> typeEntries(HWND dlg)
-{
-    std::vector<std::wstring> out;
-    HWND combo = GetDlgItem(dlg, cmb1);
-    const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        wchar_t text[512] = {};
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        out.push_back(text);
-    }
-    return out;
-}
-
 // A step that types the name into the dialog's name box and presses OK.
 UserScript::Step choose(const std::wstring& name, std::vector<HWND>* dialogs = nullptr)
 {
@@ -81,7 +68,7 @@ TEST_F(FileChoicesTest, MidiFileWithTheOwnerDisabledMeanwhile)
     bool ownerEnabled = true;
     UserScript s({
         onDialog([&](HWND dlg) {
-            entries = typeEntries(dlg);
+            entries = comboTexts(dlg, cmb1);
             title = windowText(dlg);
             ownerEnabled = IsWindowEnabled(owner) != FALSE;
             return true;
@@ -145,7 +132,7 @@ TEST_F(FileChoicesTest, FileOfOneType)
     std::vector<std::wstring> entries;
     UserScript s({
         onDialog([&](HWND dlg) {
-            entries = typeEntries(dlg);
+            entries = comboTexts(dlg, cmb1);
             return true;
         }),
         choose(t.sub(L"presets/my.zuna")),

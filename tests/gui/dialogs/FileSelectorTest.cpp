@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DialogDriver.h"
+#include "DialogTestSupport.h"
 #include "gui/KFileSelector.h"
 
 using korvex::FileSelectRequest;
@@ -17,19 +18,6 @@ using korvex::FileType;
 using korvex::KFileSelector;
 
 namespace {
-
-std::vector<std::wstring> comboTexts(HWND dlg, int id)
-{
-    std::vector<std::wstring> out;
-    HWND combo = GetDlgItem(dlg, id);
-    const int n = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-        wchar_t text[512] = {};
-        SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        out.push_back(text);
-    }
-    return out;
-}
 
 std::wstring returned(const FileSelectRequest& r)
 {

@@ -49,6 +49,19 @@ protected:
         }
         return nullptr;
     }
+    // Centred on the owner as the progress window is: its middle 200 and 75 pixels
+    // right of and below its corner.
+    static void expectCentredOn(HWND window, HWND on)
+    {
+        RECT o{};
+        RECT w{};
+        GetWindowRect(on, &o);
+        GetWindowRect(window, &w);
+        EXPECT_EQ(w.left, (o.left + o.right) / 2 - 200);
+        EXPECT_EQ(w.top, (o.top + o.bottom) / 2 - 75);
+        EXPECT_EQ(w.right - w.left, 400);
+        EXPECT_EQ(w.bottom - w.top, 150);
+    }
     static int childCount(HWND window)
     {
         int n = 0;
@@ -65,14 +78,7 @@ protected:
 TEST_F(ProgressTest, CentresOnItsOwnerDisablesItAndFillsTheBar)
 {
     HWND window = open(owner, true);
-    RECT o{};
-    RECT w{};
-    GetWindowRect(owner, &o);
-    GetWindowRect(window, &w);
-    EXPECT_EQ(w.left, (o.left + o.right) / 2 - 200);
-    EXPECT_EQ(w.top, (o.top + o.bottom) / 2 - 75);
-    EXPECT_EQ(w.right - w.left, 400);
-    EXPECT_EQ(w.bottom - w.top, 150);
+    expectCentredOn(window, owner);
     EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_FALSE(IsWindowEnabled(owner));
@@ -164,12 +170,7 @@ TEST_F(ProgressTest, WithoutOwnerCentresOnTheActiveWindowAndGivesItBack)
 {
     ASSERT_EQ(GetActiveWindow(), owner);
     HWND window = open(nullptr, false);
-    RECT o{};
-    RECT w{};
-    GetWindowRect(owner, &o);
-    GetWindowRect(window, &w);
-    EXPECT_EQ(w.left, (o.left + o.right) / 2 - 200);
-    EXPECT_EQ(w.top, (o.top + o.bottom) / 2 - 75);
+    expectCentredOn(window, owner);
     EXPECT_FALSE(IsWindowEnabled(owner));
     dialog.reset();
     EXPECT_TRUE(IsWindowEnabled(owner));
