@@ -119,6 +119,11 @@ bool endsWithSeparator(const std::wstring& folder)
     return !folder.empty() && (folder.back() == L'/' || folder.back() == L'\\');
 }
 
+int typeCount(const FileSelectRequest& request)
+{
+    return request.fileTypes != nullptr && request.fileTypeCount > 0 ? request.fileTypeCount : 0;
+}
+
 // The record that open and save dialogs share: the program's instance, the filter (none
 // when empty) from its first entry, the file and file-title buffers, the request's
 // start folder and title, and the request itself for the hooks.
@@ -165,8 +170,6 @@ int KFileSelector::run(FileSelectRequest* request)
     request->returnedPathCount = 0;
     if (request->returnedPath != nullptr && request->returnedPathSize > 0)
         request->returnedPath[0] = 0;
-    if (request->fileTypeCount < 0 || request->fileTypes == nullptr)
-        request->fileTypeCount = 0;
     if (request->command == FileSelectRequest::Save)
         return runSave(*request);
     return runOpen(*request);
@@ -174,17 +177,17 @@ int KFileSelector::run(FileSelectRequest* request)
 
 int KFileSelector::runSave(FileSelectRequest& request)
 {
-    const std::wstring filter = saveFilter(request.fileTypes, request.fileTypeCount);
+    const int types = typeCount(request);
+    const std::wstring filter = saveFilter(request.fileTypes, types);
     std::vector<wchar_t> file(kPathChars, 0);
     std::vector<wchar_t> fileTitle(kPathChars, 0);
-    const std::wstring defaultExtension =
-        request.fileTypeCount > 0 ? fieldText(request.fileTypes[0].extension) : std::wstring();
+    const std::wstring defaultExtension = types > 0 ? fieldText(request.fileTypes[0].extension) : std::wstring();
 
     OPENFILENAMEW ofn{};
     fillRecord(ofn, request, filter, file, fileTitle);
     ofn.hwndOwner = nullptr;
     ofn.Flags = kSaveFlags;
-    ofn.lpstrDefExt = request.fileTypeCount > 0 ? defaultExtension.c_str() : nullptr;
+    ofn.lpstrDefExt = types > 0 ? defaultExtension.c_str() : nullptr;
     ofn.lpfnHook = &KFileSelector::titleHookProc;
     if (!GetSaveFileNameW(&ofn))
         return 0;
@@ -204,7 +207,7 @@ int KFileSelector::runOpen(FileSelectRequest& request)
         // A pattern no file matches: only folders are listed.
         addEntry(filter, L"HideFileFilter", L"*.___");
     } else {
-        filter = openFilter(request.fileTypes, request.fileTypeCount);
+        filter = openFilter(request.fileTypes, typeCount(request));
     }
 
     OPENFILENAMEW ofn{};

@@ -40,7 +40,7 @@ public:
     // Sets the dialog's title to the base text, " - [", its current folder and "]", at
     // most 323 characters (the base is cut first, the folder gets what remains). The
     // base is the request's title, or without one the dialog's current title cut before
-    // its first "-" and the blank in front of it.
+    // its first "-" and the character in front of it.
     static void setTitle(HWND dialog, const FileSelectRequest* request);
     // The hook of the folder chooser: takes over the OK button ("Select"), hides the
     // name and type boxes, and takes the current folder when the dialog accepts.
