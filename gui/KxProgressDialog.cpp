@@ -148,13 +148,11 @@ LRESULT CALLBACK KxProgressDialog::subclassProc(HWND hwnd, UINT message, WPARAM 
     auto* self = reinterpret_cast<KxProgressDialog*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (self == nullptr)
         return DefWindowProcW(hwnd, message, wParam, lParam);
-    if (message == WM_COMMAND)
+    // Without a Cancel button nothing cancels: the work always goes on.
+    if ((message == WM_COMMAND || message == WM_CLOSE) && self->_cancellable)
         self->cancel();
-    if (message == WM_CLOSE) {
-        if (self->_cancellable)
-            self->cancel();
+    if (message == WM_CLOSE)
         return 0;
-    }
     return self->callWindowProc(hwnd, message, wParam, lParam);
 }
 

@@ -38,9 +38,9 @@ public:
 
     // Sets the cancelled flag; it never goes back.
     void cancel();
-    // The progress window's procedure: a WM_COMMAND (the Cancel button's click) cancels;
-    // WM_CLOSE cancels when there is a Cancel button and never destroys the window;
-    // everything else goes to the saved procedure.
+    // The progress window's procedure: with a Cancel button, a WM_COMMAND (its click)
+    // and WM_CLOSE cancel; WM_CLOSE never destroys the window; every message but
+    // WM_CLOSE then goes to the saved procedure.
     static LRESULT CALLBACK subclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT callWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

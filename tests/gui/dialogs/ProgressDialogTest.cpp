@@ -152,8 +152,10 @@ TEST_F(ProgressTest, CloseRequestCancelsWithAButtonAndIsIgnoredWithout)
         HWND window = open(owner, c.cancellable);
         EXPECT_EQ(childCount(window), c.cancellable ? 3 : 2);
         EXPECT_EQ(childWithText(window, L"Cancel") != nullptr, c.cancellable);
-        // What the window manager's close button turns into.
+        // What the window manager's close button turns into; a command reaching the
+        // window cancels only where there is a Cancel button to send it.
         SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
         EXPECT_TRUE(IsWindow(window)) << c.cancellable;
         for (int i = 0; i < 40; ++i) {
             EXPECT_EQ(dialog->step(L"x"), c.wantResult) << c.cancellable << " call " << i;
