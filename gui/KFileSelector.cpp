@@ -234,6 +234,11 @@ bool KFileSelector::returnOne(FileSelectRequest& request, const std::wstring& pa
 {
     if (path.empty())
         return false;
+    if (request.allocated == 1 && request.returnedPathSize < static_cast<int32_t>(path.size() + 1)) {
+        // A buffer of an earlier run, too small for this path: the selector's own.
+        delete[] request.returnedPath;
+        request.returnedPath = nullptr;
+    }
     if (request.returnedPath == nullptr) {
         request.returnedPath = new wchar_t[path.size() + 1];
         request.returnedPathSize = static_cast<int32_t>(path.size() + 1);

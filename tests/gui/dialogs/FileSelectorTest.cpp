@@ -188,6 +188,12 @@ TEST_F(FileSelectorTest, SaveDialogTitleAndChoice)
     EXPECT_EQ(returned(r), t.sub(L"take.wav"));
     EXPECT_EQ(r.allocated, 1);
     EXPECT_EQ(r.returnedPathSize, static_cast<int32_t>(t.sub(L"take.wav").size() + 1));
+
+    // The same request again, with a longer name than the buffer made for the first.
+    UserScript again({onDialog([&](HWND dlg) { return typeInto(dlg, edt1, L"second take") && clickControl(dlg, IDOK); })});
+    ASSERT_EQ(selector.run(&r), 1);
+    EXPECT_EQ(returned(r), t.sub(L"second take.wav"));
+    EXPECT_EQ(r.allocated, 1);
 }
 
 TEST_F(FileSelectorTest, ReturnedPathMustFitTheCallersBuffer)
