@@ -16,6 +16,7 @@ packages=(
   libclang-rt-14-dev
   fluidsynth timgm6mb-soundfont
   xdg-utils
+  libxml2-dev
 )
 
 missing=()

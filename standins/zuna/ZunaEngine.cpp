@@ -1,5 +1,8 @@
 #include "ZunaEngine.h"
 
+#include <algorithm>
+#include <cmath>
+
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
@@ -12,6 +15,8 @@ namespace {
 constexpr int32_t kDefaultSampleRate = 48000;
 constexpr intptr_t kLowestSampleRate = 1000;
 constexpr intptr_t kHighestSampleRate = 1000000;
+// The shown output peak falls by 1/e in this time once the sound is quieter.
+constexpr float kPeakFallSeconds = 0.3f;
 
 // Denormal numbers in the decaying filters would cost far more than the sound is
 // worth; flush them to zero for the duration of a block, then restore the caller's mode.
@@ -100,6 +105,49 @@ int32_t ZunaEngine::loadChunk(const void* data, intptr_t size)
     return KSE_RESULT_OK;
 }
 
+float ZunaEngine::setParameter(Preset::Param param, float value)
+{
+    const Preset::ParamInfo& info = Preset::kParams[param];
+    if (!std::isfinite(value)) {
+        value = info.initial;
+    }
+    value = std::clamp(value, info.minimum, info.maximum);
+    if (info.whole) {
+        value = std::round(value);
+    }
+    std::lock_guard<std::mutex> lock(_writerLock);
+    if (_control.params.values[param] != value) {
+        _control.params.values[param] = value;
+        publishLocked();
+    }
+    return value;
+}
+
+ParameterSet ZunaEngine::parameters()
+{
+    std::lock_guard<std::mutex> lock(_writerLock);
+    return _control.params;
+}
+
+EngineActivity ZunaEngine::activity() const
+{
+    return EngineActivity{_breath.load(std::memory_order_relaxed), _note.load(std::memory_order_relaxed),
+                          _peak.load(std::memory_order_relaxed)};
+}
+
+void ZunaEngine::publishActivity(const float* left, const float* right, uint32_t frames)
+{
+    float blockPeak = 0.0f;
+    for (uint32_t i = 0; i < frames; ++i) {
+        blockPeak = std::max(blockPeak, std::max(std::fabs(left[i]), std::fabs(right[i])));
+    }
+    const float fall = std::exp(-static_cast<float>(frames) / (kPeakFallSeconds * _appliedSampleRate));
+    const float held = _peak.load(std::memory_order_relaxed) * fall;
+    _peak.store(std::max(blockPeak, held), std::memory_order_relaxed);
+    _breath.store(_synth.breath(), std::memory_order_relaxed);
+    _note.store(_synth.playingNote(), std::memory_order_relaxed);
+}
+
 int32_t ZunaEngine::process(const KSE_EVENT_BLOCK* events, float* const* outputs, intptr_t frames)
 {
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || frames < 0 ||
@@ -117,6 +165,7 @@ int32_t ZunaEngine::process(const KSE_EVENT_BLOCK* events, float* const* outputs
         _synth.configure(control.params, static_cast<float>(control.sampleRate));
     }
     _synth.render(events, outputs[0], outputs[1], static_cast<uint32_t>(frames));
+    publishActivity(outputs[0], outputs[1], static_cast<uint32_t>(frames));
     return KSE_RESULT_OK;
 }
 

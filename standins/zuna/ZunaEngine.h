@@ -1,13 +1,16 @@
 // One engine behind a handle of zunaOpcode: the host-facing operations and the
 // hand-over between the application thread and the audio thread.
 //
-// Threads: setFormat, start, stop, saveChunk and loadChunk run on the application
-// thread (serialised among themselves by the engine's writer lock) and may overlap
-// process, which runs on the audio thread and takes no lock: what the application
-// thread changes reaches the audio thread as one whole snapshot at the start of the
-// next block. The destructor must not overlap any other call.
+// Threads: setFormat, start, stop, saveChunk, loadChunk, setParameter and parameters
+// run on the application thread (serialised among themselves by the engine's writer
+// lock) and may overlap process, which runs on the audio thread and takes no lock:
+// what the application thread changes reaches the audio thread as one whole snapshot
+// at the start of the next block. The audio thread publishes what the instrument is
+// doing (activity) in atomics that any thread may read. The destructor must not
+// overlap any other call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -21,6 +24,13 @@
 namespace korvex {
 namespace Zuna {
 
+// What the instrument is doing, as the last block left it.
+struct EngineActivity {
+    int breath;  // the last breath controller value received (0 .. 127), 0 after a reset
+    int note;    // the newest held note (0 .. 127), -1 when none is held
+    float peak;  // output peak of both channels, held and falling by 1/e in 0.3 s
+};
+
 class ZunaEngine {
 public:
     explicit ZunaEngine(const KSE_CREATE_RECORD& record);
@@ -33,6 +43,13 @@ public:
     int32_t stop();
     int32_t saveChunk(const void** data, uint32_t* size);
     int32_t loadChunk(const void* data, intptr_t size);
+    // Sets one parameter, clamped to its range (whole numbers for a choice); returns
+    // the value stored. The next block plays it and the next chunk holds it.
+    float setParameter(Preset::Param param, float value);
+    ParameterSet parameters();
+
+    // Any thread.
+    EngineActivity activity() const;
 
     // Audio thread: renders frames into outputs[0] (left) and outputs[1] (right).
     int32_t process(const KSE_EVENT_BLOCK* events, float* const* outputs, intptr_t frames);
@@ -47,6 +64,7 @@ private:
     };
 
     void publishLocked();
+    void publishActivity(const float* left, const float* right, uint32_t frames);
 
     // Application side, under _writerLock.
     std::mutex _writerLock;
@@ -61,6 +79,12 @@ private:
     ZunaSynth _synth;
     uint32_t _appliedResetSerial;
     int32_t _appliedSampleRate;
+
+    // Written by the audio thread only, read by anyone.
+    std::atomic<int32_t> _breath{0};
+    std::atomic<int32_t> _note{-1};
+    std::atomic<float> _peak{0.0f};
+    static_assert(std::atomic<float>::is_always_lock_free, "the audio thread never waits");
 };
 
 }  // namespace Zuna

@@ -1,20 +1,30 @@
 // The library's single entry point: checks the handle and arguments of each opcode and
-// passes the call to the engine it names.
+// passes the call to the engine or view it names.
 //
-// Handles are checked against the table of live engines before anything is read
-// through them, so a stale or foreign handle (a host model, a destroyed engine) fails
-// safely. The table is read without a lock, so KSE_PROCESS may look engines up on the
-// audio thread.
+// Engine handles are checked against the table of live engines (EngineTable), view
+// handles against the table of live views (ViewTable), before anything is read through
+// them, so a stale or foreign handle fails safely.
 #include <windows.h>
 #include <zuna/ZunaAPI.h>
 
-#include <atomic>
+#include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <string>
+#include <utility>
 
+#include "EngineTable.h"
+#include "InstrumentView.h"
+#include "ViewDescription.h"
+#include "ViewTable.h"
 #include "ZunaEngine.h"
 
+using korvex::Zuna::EngineTable;
+using korvex::Zuna::InstrumentView;
+using korvex::Zuna::ViewDescription;
+using korvex::Zuna::ViewTable;
 using korvex::Zuna::ZunaEngine;
+using korvex::Zuna::ZunaView;
 
 namespace {
 
@@ -22,82 +32,72 @@ namespace {
 constexpr char kVersionText[] = "1100";
 static_assert(sizeof(kVersionText) <= KSE_VERSION_TEXT_SIZE, "version text fits the host's buffer");
 
-constexpr int kMaxEngines = 64;
-std::atomic<ZunaEngine*> g_engines[kMaxEngines];
+constexpr intptr_t kInstrumentView = 0;
+constexpr intptr_t kModelView = 1;
 
-ZunaEngine* findEngine(intptr_t handle)
+int32_t createView(intptr_t handle, const char* path, intptr_t* viewOut, intptr_t engineHandle, intptr_t kind)
 {
-    if (handle == 0) {
-        return nullptr;
-    }
-    for (auto& slot : g_engines) {
-        ZunaEngine* engine = slot.load(std::memory_order_acquire);
-        if (engine != nullptr && reinterpret_cast<intptr_t>(engine) == handle) {
-            return engine;
-        }
-    }
-    return nullptr;
-}
-
-int32_t createEngine(const KSE_CREATE_RECORD* record, intptr_t* handleOut)
-{
-    if (handleOut == nullptr) {
+    if (viewOut == nullptr) {
         return KSE_RESULT_FAILED;
     }
-    *handleOut = 0;
-    if (record == nullptr) {
+    *viewOut = 0;
+    if (kind == kModelView) {
+        return KSE_RESULT_NO_VIEW;
+    }
+    if (kind != kInstrumentView || handle != 0 || path == nullptr) {
         return KSE_RESULT_FAILED;
     }
-    ZunaEngine* engine = new (std::nothrow) ZunaEngine(*record);
-    if (engine == nullptr) {
+    ZunaEngine* engine = nullptr;
+    if (engineHandle != 0 && (engine = EngineTable::find(engineHandle)) == nullptr) {
         return KSE_RESULT_FAILED;
     }
-    for (auto& slot : g_engines) {
-        ZunaEngine* expected = nullptr;
-        if (slot.compare_exchange_strong(expected, engine, std::memory_order_acq_rel)) {
-            *handleOut = reinterpret_cast<intptr_t>(engine);
-            return KSE_RESULT_OK;
-        }
+    ViewDescription description;
+    std::string error;
+    std::unique_ptr<InstrumentView> view;
+    if (ViewDescription::load(path, description, error)) {
+        view = InstrumentView::create(std::move(description), error);
     }
-    delete engine;
-    return KSE_RESULT_FAILED;
+    if (!view) {
+        // The host's log is out of reach; standard error says why the view is missing.
+        std::fprintf(stderr, "Zuna: no instrument view: %s\n", error.c_str());
+        return KSE_RESULT_BAD_DESCRIPTION;
+    }
+    view->setEngine(engine);
+    const intptr_t made = ViewTable::add(std::move(view));
+    if (made == 0) {
+        return KSE_RESULT_FAILED;
+    }
+    *viewOut = made;
+    return KSE_RESULT_OK;
 }
 
-int32_t destroyEngine(intptr_t handle)
+int32_t viewOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4)
 {
-    for (auto& slot : g_engines) {
-        ZunaEngine* engine = slot.load(std::memory_order_acquire);
-        if (engine != nullptr && reinterpret_cast<intptr_t>(engine) == handle &&
-            slot.compare_exchange_strong(engine, nullptr, std::memory_order_acq_rel)) {
-            delete engine;
-            return KSE_RESULT_OK;
-        }
+    if (opcode == KSE_VIEW_CREATE) {
+        return createView(handle, reinterpret_cast<const char*>(a1), reinterpret_cast<intptr_t*>(a2), a3, a4);
     }
-    return KSE_RESULT_FAILED;
-}
-
-// Views arrive with the window system; until then the library makes none, and every
-// view opcode answers that there is no such view.
-int32_t viewOpcode(int32_t opcode, intptr_t a1, intptr_t a2)
-{
+    // Registration names the engine (or model) in the handle and the view in argument 1.
+    const bool registration = opcode == KSE_VIEW_REGISTER || opcode == KSE_VIEW_UNREGISTER;
+    ZunaView* view = ViewTable::find(registration ? a1 : handle);
+    if (view == nullptr) {
+        return KSE_RESULT_FAILED;
+    }
     switch (opcode) {
-    case KSE_VIEW_CREATE:
-        if (a2 != 0) {
-            *reinterpret_cast<intptr_t*>(a2) = 0;
-        }
-        break;
+    case KSE_VIEW_REGISTER:
+        return view->registerWith(handle);
+    case KSE_VIEW_UNREGISTER:
+        return view->unregisterFrom(handle);
+    case KSE_VIEW_DESTROY:
+        return ViewTable::destroy(handle) ? KSE_RESULT_OK : KSE_RESULT_FAILED;
+    case KSE_VIEW_ATTACH:
+        return view->attach(reinterpret_cast<HWND>(a1));
+    case KSE_VIEW_IDLE:
+        return view->idle();
     case KSE_VIEW_GET_SIZE:
-        if (a1 != 0) {
-            *reinterpret_cast<int*>(a1) = 0;
-        }
-        if (a2 != 0) {
-            *reinterpret_cast<int*>(a2) = 0;
-        }
-        break;
+        return view->size(reinterpret_cast<int*>(a1), reinterpret_cast<int*>(a2));
     default:
-        break;
+        return KSE_RESULT_UNKNOWN_OPCODE;
     }
-    return KSE_RESULT_NO_VIEW;
 }
 
 }  // namespace
@@ -105,7 +105,6 @@ int32_t viewOpcode(int32_t opcode, intptr_t a1, intptr_t a2)
 KXAPI int32_t zunaOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3,
                          intptr_t a4, intptr_t a5, intptr_t a6, float f)
 {
-    (void)a3;
     (void)a6;
     (void)f;
     switch (opcode) {
@@ -116,10 +115,10 @@ KXAPI int32_t zunaOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t 
         std::memcpy(reinterpret_cast<char*>(a1), kVersionText, sizeof(kVersionText));
         return KSE_RESULT_OK;
     case KSE_CREATE:
-        return createEngine(reinterpret_cast<const KSE_CREATE_RECORD*>(a1),
-                            reinterpret_cast<intptr_t*>(a2));
+        return EngineTable::create(reinterpret_cast<const KSE_CREATE_RECORD*>(a1),
+                                   reinterpret_cast<intptr_t*>(a2));
     case KSE_DESTROY:
-        return destroyEngine(handle);
+        return EngineTable::destroy(handle);
     case KSE_VIEW_REGISTER:
     case KSE_VIEW_UNREGISTER:
     case KSE_VIEW_CREATE:
@@ -127,7 +126,7 @@ KXAPI int32_t zunaOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t 
     case KSE_VIEW_ATTACH:
     case KSE_VIEW_IDLE:
     case KSE_VIEW_GET_SIZE:
-        return viewOpcode(opcode, a1, a2);
+        return viewOpcode(handle, opcode, a1, a2, a3, a4);
     case KSE_SET_FORMAT:
     case KSE_STOP:
     case KSE_START:
@@ -139,7 +138,7 @@ KXAPI int32_t zunaOpcode(intptr_t handle, int32_t opcode, intptr_t a1, intptr_t 
         return KSE_RESULT_UNKNOWN_OPCODE;
     }
 
-    ZunaEngine* engine = findEngine(handle);
+    ZunaEngine* engine = EngineTable::find(handle);
     if (engine == nullptr) {
         return KSE_RESULT_FAILED;
     }

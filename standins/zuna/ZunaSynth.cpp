@@ -31,6 +31,18 @@ void ZunaSynth::reset()
         channel.heldCount = 0;
     }
     _clock = 0;
+    _breathChannel = 0;
+}
+
+int ZunaSynth::playingNote() const
+{
+    const ZunaVoice* newest = nullptr;
+    for (const ZunaVoice& voice : _voices) {
+        if (voice.isHeld() && (newest == nullptr || voice.age() > newest->age())) {
+            newest = &voice;
+        }
+    }
+    return newest != nullptr ? newest->note() : -1;
 }
 
 void ZunaSynth::configure(const ParameterSet& params, float sampleRate)
@@ -151,6 +163,7 @@ void ZunaSynth::controlChange(int channel, int controller, int value)
     case kBreathController:
         ch.breath = static_cast<uint8_t>(value);
         ch.breathSeen = true;
+        _breathChannel = channel;
         refreshControl(ch);
         break;
     case kResetAllControllers:

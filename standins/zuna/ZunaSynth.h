@@ -37,6 +37,11 @@ public:
     // block (may be null) at its frame.
     void render(const KSE_EVENT_BLOCK* block, float* left, float* right, uint32_t frames);
 
+    // The breath value of the channel that had the last breath message (0 after a reset).
+    int breath() const { return _channels[_breathChannel].breath; }
+    // The note of the newest held voice; -1 when no note is held.
+    int playingNote() const;
+
 private:
     struct Channel {
         uint8_t breath;
@@ -68,6 +73,7 @@ private:
     float _loudness[128]{};  // breath or velocity value to loudness, by the curve
     int _voiceMode = 0;
     uint32_t _clock = 0;  // counts note starts: voice ages and noise seeds
+    int _breathChannel = 0;
 };
 
 }  // namespace Zuna

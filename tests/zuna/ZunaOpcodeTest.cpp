@@ -1,5 +1,5 @@
 // The opcode table as a host sees it: version, engine life cycle, handles, arguments,
-// views (none yet) and the table's answers to what it does not know.
+// a view that cannot be made, and the table's answers to what it does not know.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,22 +114,22 @@ TEST(ZunaOpcodes, SetFormatRefusesImpossibleRatesAndKeepsTheCurrentOne)
     EXPECT_NEAR(fundamental(out.left, 8000, 8000, 44100.0), 440.0, 2.0);
 }
 
-TEST(ZunaOpcodes, ViewsAreNullAndTheRestOfTheTableStillWorks)
+TEST(ZunaOpcodes, AViewWithoutItsDescriptionIsNullAndTheRestOfTheTableStillWorks)
 {
     ZunaHost host;
     intptr_t view = 0x1234;
     const char* path = "/nonexistent/ZunaSetup.xml";
-    EXPECT_NE(callEntry(0, KSE_VIEW_CREATE, reinterpret_cast<intptr_t>(path),
+    EXPECT_EQ(callEntry(0, KSE_VIEW_CREATE, reinterpret_cast<intptr_t>(path),
                         reinterpret_cast<intptr_t>(&view), host.handle(), 0),
-              KSE_RESULT_OK);
+              KSE_RESULT_BAD_DESCRIPTION);
     EXPECT_EQ(view, 0) << "no view: the handle written is null";
 
     int height = 5, width = 5;
     EXPECT_NE(callEntry(view, KSE_VIEW_GET_SIZE, reinterpret_cast<intptr_t>(&height),
                         reinterpret_cast<intptr_t>(&width)),
               KSE_RESULT_OK);
-    EXPECT_EQ(height, 0);
-    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 5) << "nothing is written for a handle that is no view";
+    EXPECT_EQ(width, 5);
     EXPECT_NE(callEntry(view, KSE_VIEW_ATTACH, 0), KSE_RESULT_OK);
     EXPECT_NE(callEntry(host.handle(), KSE_VIEW_REGISTER, view), KSE_RESULT_OK);
     EXPECT_NE(callEntry(view, KSE_VIEW_IDLE), KSE_RESULT_OK);

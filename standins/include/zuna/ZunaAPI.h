@@ -42,6 +42,64 @@
 //
 // A "model" handle is a host object implementing korvex::Zuna::ModelInterface
 // (<zuna/ZunaModel.h>); the library tells it apart from an engine handle.
+//
+// ---- Views -----------------------------------------------------------------------
+//
+// A view is one child window drawn from a description file. Every view opcode runs on
+// the application thread, the thread that owns the native windows; the view's window
+// procedure runs there too (the host's message loop).
+//
+// Handles. KSE_VIEW_CREATE writes an opaque view handle (never an address, never
+// reused while the library is loaded). A view opcode given a handle that is not a live
+// view of this library (0, destroyed, an engine's or anything else) answers
+// KSE_RESULT_FAILED and reads nothing through it.
+//
+// Kinds. Argument 4 of KSE_VIEW_CREATE says which: 0 is the instrument view, whose
+// controls edit an engine's parameters (handle 0; argument 3 the engine it shows at
+// once, or 0 for none yet). 1 is a model view, created and registered with a host
+// model; this version of the library makes no model views and answers
+// KSE_RESULT_NO_VIEW (the handle written is 0).
+//
+// Registration. An instrument view shows and edits the engine it is registered with:
+// KSE_VIEW_REGISTER (handle: a live engine; argument 1: the view) makes it that engine,
+// replacing any other; a handle that is no live engine is refused (KSE_RESULT_FAILED).
+// KSE_VIEW_UNREGISTER (handle: the engine; argument 1: the view) ends it, and is refused
+// for an engine the view is not registered with. KSE_DESTROY of an engine unregisters
+// its views. A view registered with no engine keeps what it showed last; its gestures
+// then change what it shows only.
+//
+// Life. KSE_VIEW_CREATE reads and checks the whole description file (UTF-8 path); a
+// file that cannot be read, is not well-formed XML, or does not describe a view the
+// library can draw (see data/zuna/ZunaSetup.xml: element and attribute names, ranges
+// inside the engine's, geometry inside the view) makes no view and answers
+// KSE_RESULT_BAD_DESCRIPTION. KSE_VIEW_GET_SIZE answers the size the file gives.
+// KSE_VIEW_ATTACH makes the view's window, a visible child of the given native window
+// (a second attach moves the view to the new parent: the old window is destroyed).
+// The parent may be destroyed before the view: the view's window goes with it, and
+// KSE_VIEW_IDLE, KSE_VIEW_UNREGISTER and KSE_VIEW_DESTROY of that view stay harmless.
+// KSE_VIEW_DESTROY destroys the window if it still exists, then the view.
+//
+// Idle. KSE_VIEW_IDLE, once per host timer tick (50 ms), reads the engine's breath
+// (the last breath controller value), the note being played (the newest held note)
+// and output peak, which the audio thread publishes lock-free in KSE_PROCESS, and the
+// engine's parameters (changed by a chunk load or another view), and invalidates the
+// parts of the window whose shown value changed; the host's message loop paints them.
+//
+// Gestures. A control has the range [min, max] its description gives and a position
+// p in [0, 1]: p = (v - min) / (max - min), or, for a control with taper="log",
+// p = ln(v / min) / ln(max / min). Computed in double precision; the value handed to
+// the engine is the result rounded to a 32-bit float.
+// - Mouse wheel over a control: each WHEEL_DELTA (120 units, one notch; smaller turns
+//   add up until they make one) away from the user moves p up by 1/100, toward the
+//   user down by 1/100. A control with a step (step="s", and every choice, step 1)
+//   moves by one step per notch instead: v + notches * s.
+// - Vertical drag: press the left button on a control and move the pointer. With the
+//   pointer N pixels above the point where the button went down, p = p0 + N / 200
+//   (p0: the position when the button went down; below it, N is negative); horizontal
+//   motion changes nothing. A stepped control takes the value of that p rounded to
+//   the nearest min + k * s.
+// Then p (or v) is clamped to the range. Each change goes to the registered engine at
+// once (the next KSE_PROCESS block plays it, the next KSE_CHUNK_SAVE holds it).
 enum : int32_t {
     KSE_VERSION = 8,
     KSE_CREATE = 9,
@@ -67,7 +125,9 @@ enum : int32_t {
     KSE_RESULT_FAILED = 1,          // bad handle, missing pointer, value out of range
     KSE_RESULT_CHUNK_REFUSED = 2,   // a state chunk that fails its checks; nothing changed
     KSE_RESULT_UNKNOWN_OPCODE = 3,  // an opcode the library does not handle
-    KSE_RESULT_NO_VIEW = 4,         // the library made no view (views are not available)
+    KSE_RESULT_NO_VIEW = 4,         // the library makes no view of that kind
+    KSE_RESULT_BAD_DESCRIPTION = 5, // a view description file that is missing, unreadable
+                                    // or describes no view the library can draw
 };
 
 // KSE_VERSION writes at most this many bytes, the terminating NUL included.
