@@ -60,7 +60,7 @@ std::string caption() { return std::string(kFirmName) + " " + kProductName; }
 
 SMPLModule::SMPLModule()
     : _engine(0), _view(0), _zunaOpcode(nullptr), _createRecord{}, _compatibility(false),
-      _offline(false), _library(nullptr)
+      _offline(false), _library(nullptr), _mainWindow(nullptr), _timerTicks(0)
 {
     std::memset(&_eventBlock, 0, sizeof(_eventBlock));
     std::memset(_dataPath, 0, sizeof(_dataPath));
@@ -70,6 +70,7 @@ SMPLModule::SMPLModule()
 
 SMPLModule::~SMPLModule()
 {
+    detachMainWindow();
     if (_zunaOpcode != nullptr && _view != 0) {
         callEngine(KSE_VIEW_UNREGISTER, _view);
         _zunaOpcode(_view, KSE_VIEW_DESTROY, 0, 0, 0, 0, 0, 0, 0.0f);
@@ -181,7 +182,6 @@ void SMPLModule::setDSPInfo(DSPInfo* dspInfo)
     setOffline(dspInfo->offline.load());
 }
 
-void SMPLModule::setOffline(bool offline) { _offline = offline; }
 
 void SMPLModule::start()
 {
@@ -196,12 +196,6 @@ void SMPLModule::stop()
     if (_zunaOpcode != nullptr)
         callEngine(KSE_STOP);
 }
-
-bool SMPLModule::showUI(HWND) { return false; }
-
-bool SMPLModule::closeUI(int32_t) { return false; }
-
-bool SMPLModule::isUIShown() { return false; }
 
 bool SMPLModule::saveChunk(void** data, uint32_t* size)
 {
