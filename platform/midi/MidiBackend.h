@@ -20,6 +20,11 @@ namespace korvex::midi {
 struct MidiPortEntry {
     std::string name;  // what the capabilities report (cut to fit later)
     std::string key;   // the backend's own address of the port
+    // For a hardware port: the device's own name (the ALSA sequencer client's), else empty.
+    std::string device{};
+    // For a port that may be another backend's hardware port seen again through a
+    // bridge (a physical JACK port): the names it goes by, full name and aliases.
+    std::vector<std::string> bridgeNames{};
 };
 
 // Receives the byte stream of an open input. post() is called on the backend's thread,
@@ -46,7 +51,7 @@ public:
     // Drains what is queued (for a short while at most), then disconnects.
     virtual ~MidiOutputConnection() = default;
     // Queues bytes for the port: complete messages, in order. Never waits; false when
-    // they do not fit now. One thread at a time.
+    // they do not fit now, or when the port is known to be gone. One thread at a time.
     virtual bool send(const uint8_t* bytes, size_t count) = 0;
     // The most bytes one send() can ever take.
     virtual size_t maxSend() const = 0;

@@ -1,8 +1,36 @@
 #include "MidiPortSnapshot.h"
 
+#include <cctype>
 #include <cstring>
+#include <span>
 
 namespace korvex::midi {
+
+namespace {
+
+// Lower case, with "-" and "_" read as blanks: bridges spell a device's name either way.
+std::string foldName(const std::string& name)
+{
+    std::string folded(name);
+    for (char& c : folded) c = c == '-' || c == '_' ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// Whether the port is a bridge of a hardware port of an earlier backend: one of its names
+// holds the name of that port's device.
+bool bridgesListedDevice(const MidiPortEntry& port, std::span<const MidiSnapshotPort> listed)
+{
+    for (const std::string& name : port.bridgeNames) {
+        const std::string folded = foldName(name);
+        for (const MidiSnapshotPort& other : listed) {
+            if (!other.entry.device.empty() && folded.find(foldName(other.entry.device)) != std::string::npos)
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 void cutPortName(const std::string& name, char (&out)[32])
 {
@@ -35,11 +63,16 @@ void MidiPortSnapshot::takeLocked()
     for (MidiBackend* backend : midiBackends()) {
         std::vector<MidiPortEntry> ins, outs;
         backend->listPorts(ins, outs);
+        // One device is listed once: a bridge (a desktop's JACK bridge of the ALSA
+        // sequencer) would have each note and each request doubled.
+        const size_t earlierInputs = _inputs.size(), earlierOutputs = _outputs.size();
         for (auto& e : ins) {
+            if (bridgesListedDevice(e, {_inputs.data(), earlierInputs})) continue;
             MidiSnapshotPort& port = _inputs.emplace_back(MidiSnapshotPort{backend, std::move(e), {}});
             cutPortName(port.entry.name, port.name);
         }
         for (auto& e : outs) {
+            if (bridgesListedDevice(e, {_outputs.data(), earlierOutputs})) continue;
             MidiSnapshotPort& port = _outputs.emplace_back(MidiSnapshotPort{backend, std::move(e), {}});
             cutPortName(port.entry.name, port.name);
         }

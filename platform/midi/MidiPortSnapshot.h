@@ -1,6 +1,9 @@
 // The process's list of MIDI ports: a snapshot of every backend's ports, inputs and
 // outputs each numbered from 0 in backend-table order. Taken by the first query and
-// again only by refresh(), so that ids never move between two enumerations.
+// again only by refresh(), so that ids never move between two enumerations. A port
+// that bridges a hardware device an earlier backend listed (its names hold the
+// device's name, "-" and "_" read as blanks, any case) is left out, so that one device
+// is listed once.
 //
 // Ordinary threads only (it asks the backends, which may wait); one mutex serialises
 // it. Queries hand out copies, so a refresh never changes a port being opened.

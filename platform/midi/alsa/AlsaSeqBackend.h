@@ -1,6 +1,8 @@
 // The ALSA sequencer: inputs are the ports we may subscribe to for reading, outputs the
-// ones we may write to. Where the sequencer device cannot be opened (no /dev/snd/seq),
-// it lists nothing. Each open port has a sequencer client of its own.
+// ones we may write to; private ports (NO_EXPORT), the system client's and our own are
+// left out. Hardware ports come first, the kernel's "Midi Through" loopback last. Where
+// the sequencer device cannot be opened (no /dev/snd/seq), it lists nothing. Each open
+// port has a sequencer client of its own.
 #pragma once
 
 #include "../MidiBackend.h"

@@ -26,14 +26,22 @@ void waitForCycles(const std::atomic<uint32_t>& cycles, std::chrono::millisecond
 
 std::string jackPortDisplayName(jack_port_t* port)
 {
-    std::string name = jack_port_name(port);
     if (jack_port_flags(port) & JackPortIsPhysical) {
-        int size = jack_port_name_size();
-        std::string a(size_t(size), '\0'), b(size_t(size), '\0');
-        char* aliases[2] = {a.data(), b.data()};
-        if (jack_port_get_aliases(port, aliases) > 0 && aliases[0][0]) name = aliases[0];
+        std::vector<std::string> names = jackPortNames(port);
+        if (names.size() > 1 && !names[1].empty()) return names[1];
     }
-    return name;
+    return jack_port_name(port);
+}
+
+std::vector<std::string> jackPortNames(jack_port_t* port)
+{
+    std::vector<std::string> names{jack_port_name(port)};
+    int size = jack_port_name_size();
+    std::string a(size_t(size), '\0'), b(size_t(size), '\0');
+    char* aliases[2] = {a.data(), b.data()};
+    int count = jack_port_get_aliases(port, aliases);
+    for (int i = 0; i < count && i < 2; ++i) names.emplace_back(aliases[i]);
+    return names;
 }
 
 }  // namespace korvex::midi

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace korvex::midi {
 
@@ -23,5 +24,8 @@ void waitForCycles(const std::atomic<uint32_t>& cycles, std::chrono::millisecond
 // What a port shows as its name: its full name, or for a hardware port its first
 // alias, which carries the device's name.
 std::string jackPortDisplayName(jack_port_t* port);
+
+// A port's full name and its aliases.
+std::vector<std::string> jackPortNames(jack_port_t* port);
 
 }  // namespace korvex::midi

@@ -23,7 +23,10 @@ void listDirection(jack_client_t* client, unsigned long flags, std::vector<MidiP
         if (isOwnPort(*n)) continue;
         jack_port_t* port = jack_port_by_name(client, *n);
         if (!port) continue;
-        into.push_back({jackPortDisplayName(port), *n});
+        MidiPortEntry& entry = into.emplace_back(MidiPortEntry{jackPortDisplayName(port), *n});
+        // A physical port may be a bridge of an ALSA sequencer device (the port snapshot
+        // leaves such a one out).
+        if (jack_port_flags(port) & JackPortIsPhysical) entry.bridgeNames = jackPortNames(port);
     }
     jack_free(names);
 }
