@@ -73,17 +73,9 @@ public:
 
     int integer(const char* name, int minimum, int maximum, const int* fallback = nullptr)
     {
-        if (fallback != nullptr && !has(name)) {
-            return *fallback;
-        }
-        const std::string t = text(name);
-        int value = 0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (!ok()) {
-            return minimum;
-        }
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || value < minimum || value > maximum) {
-            fail(name, "is not a whole number in range");
+        int value = minimum;
+        if (read(name, fallback, value) && (value < minimum || value > maximum)) {
+            fail(name, "is out of range");
             return minimum;
         }
         return value;
@@ -91,17 +83,9 @@ public:
 
     double number(const char* name, const double* fallback = nullptr)
     {
-        if (fallback != nullptr && !has(name)) {
-            return *fallback;
-        }
-        const std::string t = text(name);
         double value = 0.0;
-        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-        if (!ok()) {
-            return 0.0;
-        }
-        if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(value)) {
-            fail(name, "is not a number");
+        if (read(name, fallback, value) && !std::isfinite(value)) {
+            fail(name, "is not a finite number");
             return 0.0;
         }
         return value;
@@ -132,6 +116,27 @@ public:
     }
 
 private:
+    // The attribute's whole text as a number (the fallback when it is absent and one is
+    // given); false, with the fault kept, when it does not read.
+    template <typename T>
+    bool read(const char* name, const T* fallback, T& value)
+    {
+        if (fallback != nullptr && !has(name)) {
+            value = *fallback;
+            return true;
+        }
+        const std::string t = text(name);
+        if (!ok()) {
+            return false;
+        }
+        const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+        if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+            fail(name, "is not a number");
+            return false;
+        }
+        return true;
+    }
+
     const xmlNode* _node;
     std::string& _error;
 };

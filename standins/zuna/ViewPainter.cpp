@@ -107,19 +107,19 @@ HFONT ViewPainter::font(int size, bool bold)
     return made;
 }
 
-void ViewPainter::fill(HDC dc, const RECT& box, COLORREF colour)
+void ViewPainter::fill(HDC dc, const RECT& area, COLORREF colour)
 {
     SetDCBrushColor(dc, colour);
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
-void ViewPainter::text(HDC dc, const std::string& value, RECT box, UINT format, COLORREF colour, int size,
+void ViewPainter::text(HDC dc, const std::string& value, RECT area, UINT format, COLORREF colour, int size,
                        bool bold)
 {
     HGDIOBJ previous = SelectObject(dc, font(size, bold));
     SetTextColor(dc, colour);
     SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, value.c_str(), -1, &box, format | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextA(dc, value.c_str(), -1, &area, format | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, previous);
 }
 
@@ -195,16 +195,21 @@ std::string ViewPainter::noteText(int note)
     return std::string(names[note % 12]) + std::to_string(note / 12 - 1) + " (" + std::to_string(note) + ")";
 }
 
-void ViewPainter::paintGroup(HDC dc, const ViewGroup& group)
+void ViewPainter::box(HDC dc, const RECT& r, COLORREF inside, int corner)
 {
-    const RECT r = toRect(group.area);
-    SetDCBrushColor(dc, _panel);
+    SetDCBrushColor(dc, inside);
     SetDCPenColor(dc, _track);
     HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
     HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    RoundRect(dc, r.left, r.top, r.right, r.bottom, 10, 10);
+    RoundRect(dc, r.left, r.top, r.right, r.bottom, corner, corner);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
+}
+
+void ViewPainter::paintGroup(HDC dc, const ViewGroup& group)
+{
+    const RECT r = toRect(group.area);
+    box(dc, r, _panel, 10);
     if (!group.title.empty()) {
         RECT title{r.left + 12, r.top + 6, r.right - 12, r.top + 6 + kTextLine + 2};
         text(dc, group.title, title, DT_LEFT | DT_VCENTER, _description.foreground, kValueSize, true);
@@ -264,19 +269,17 @@ void ViewPainter::paintKnob(HDC dc, const ViewControl& control, double value)
 void ViewPainter::paintChoice(HDC dc, const ViewControl& control, double value)
 {
     text(dc, control.label, toRect(control.labelArea), DT_LEFT | DT_BOTTOM, _dim, kLabelSize, false);
-    const RECT box = toRect(control.area);
-    SetDCBrushColor(dc, mix(_panel, _description.foreground, 0.08));
-    SetDCPenColor(dc, _track);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    RoundRect(dc, box.left, box.top, box.right, box.bottom, 6, 6);
+    const RECT area = toRect(control.area);
+    box(dc, area, mix(_panel, _description.foreground, 0.08), 6);
     // Up and down marks on the right: the wheel and a vertical drag change the choice.
     SetDCBrushColor(dc, _description.accent);
     SetDCPenColor(dc, _description.accent);
-    const int mx = box.right - 11;
-    const int my = (box.top + box.bottom) / 2;
+    const int mx = area.right - 11;
+    const int my = (area.top + area.bottom) / 2;
     const POINT up[3] = {{mx - 4, my - 2}, {mx + 4, my - 2}, {mx, my - 6}};
     const POINT down[3] = {{mx - 4, my + 2}, {mx + 4, my + 2}, {mx, my + 6}};
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
     Polygon(dc, up, 3);
     Polygon(dc, down, 3);
     SelectObject(dc, oldPen);
@@ -288,7 +291,7 @@ void ViewPainter::paintChoice(HDC dc, const ViewControl& control, double value)
             shown = item.text;
         }
     }
-    RECT inner{box.left + 8, box.top, box.right - 20, box.bottom};
+    RECT inner{area.left + 8, area.top, area.right - 20, area.bottom};
     text(dc, shown, inner, DT_LEFT | DT_VCENTER, _description.foreground, kValueSize, true);
 }
 
@@ -322,17 +325,11 @@ void ViewPainter::paintMeter(HDC dc, const ViewMeter& meter, const ShownState& s
 
 void ViewPainter::paintNote(HDC dc, const ViewNoteDisplay& note, int value)
 {
-    const RECT box = toRect(note.area);
-    SetDCBrushColor(dc, _panel);
-    SetDCPenColor(dc, _track);
-    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(DC_BRUSH));
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(DC_PEN));
-    RoundRect(dc, box.left, box.top, box.right, box.bottom, 6, 6);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    RECT label{box.left + 8, box.top, box.left + 8 + 40, box.bottom};
+    const RECT area = toRect(note.area);
+    box(dc, area, _panel, 6);
+    RECT label{area.left + 8, area.top, area.left + 8 + 40, area.bottom};
     text(dc, note.label, label, DT_LEFT | DT_VCENTER, _dim, kLabelSize, false);
-    RECT shown{box.left + 48, box.top, box.right - 8, box.bottom};
+    RECT shown{area.left + 48, area.top, area.right - 8, area.bottom};
     text(dc, noteText(value), shown, DT_RIGHT | DT_VCENTER, _description.accent, std::max(10, note.area.height - 12),
          true);
 }

@@ -53,8 +53,10 @@ private:
     void paintChoice(HDC dc, const ViewControl& control, double value);
     void paintMeter(HDC dc, const ViewMeter& meter, const ShownState& state);
     void paintNote(HDC dc, const ViewNoteDisplay& note, int value);
-    void text(HDC dc, const std::string& text, RECT box, UINT format, COLORREF colour, int size, bool bold);
-    void fill(HDC dc, const RECT& box, COLORREF colour);
+    void text(HDC dc, const std::string& text, RECT area, UINT format, COLORREF colour, int size, bool bold);
+    void fill(HDC dc, const RECT& area, COLORREF colour);
+    // A rounded box filled with inside, outlined in the track colour.
+    void box(HDC dc, const RECT& area, COLORREF inside, int corner);
 
     struct CachedFont {
         int size;

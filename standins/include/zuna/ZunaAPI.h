@@ -65,8 +65,8 @@
 // replacing any other; a handle that is no live engine is refused (KSE_RESULT_FAILED).
 // KSE_VIEW_UNREGISTER (handle: the engine; argument 1: the view) ends it, and is refused
 // for an engine the view is not registered with. KSE_DESTROY of an engine unregisters
-// its views. A view registered with no engine keeps what it showed last; its gestures
-// then change what it shows only.
+// its views. A view registered with no engine keeps the values it showed last (its
+// gestures then change what it shows only) and shows no breath, note or peak.
 //
 // Life. KSE_VIEW_CREATE reads and checks the whole description file (UTF-8 path); a
 // file that cannot be read, is not well-formed XML, or does not describe a view the
@@ -88,7 +88,9 @@
 // Gestures. A control has the range [min, max] its description gives and a position
 // p in [0, 1]: p = (v - min) / (max - min), or, for a control with taper="log",
 // p = ln(v / min) / ln(max / min). Computed in double precision; the value handed to
-// the engine is the result rounded to a 32-bit float.
+// the engine is the result rounded to a 32-bit float. A gesture reaches the control
+// under the pointer: a knob with its label and value lines, a choice's box with its
+// label.
 // - Mouse wheel over a control: each WHEEL_DELTA (120 units, one notch; smaller turns
 //   add up until they make one) away from the user moves p up by 1/100, toward the
 //   user down by 1/100. A control with a step (step="s", and every choice, step 1)
