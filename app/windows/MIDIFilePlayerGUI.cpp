@@ -5,7 +5,6 @@
 #include "app/windows/EngineAccess.h"
 #include "app/windows/FileLabel.h"
 #include "gui/FileSelect.h"
-#include "gui/ListenerMap.h"
 #include "gui/NativeButtonBitmap.h"
 #include "gui/NativeSlider.h"
 #include "gui/NativeStaticText.h"
