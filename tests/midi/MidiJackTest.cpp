@@ -3,6 +3,7 @@
 // own meanwhile, so ports are found by name, never by count.
 #include <windows.h>
 
+#include "MidiCallbackLog.h"
 #include "MidiClock.h"
 #include "PeerProcess.h"
 
@@ -10,51 +11,26 @@
 
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
 using korvex::midi::monotonicMillis;
+using korvex::test::findMidiInput;
+using korvex::test::findMidiOutput;
+using korvex::test::hexBytes;
+using Callback = korvex::test::MidiCallback;
+using CallbackLog = korvex::test::MidiCallbackLog;
+using Header = korvex::test::MidiHeader;
 
 namespace {
 
 std::string uniqueName(const std::string& tag) { return "kxp" + std::to_string(getpid()) + "-" + tag; }
 
 std::string cut31(const std::string& name) { return name.substr(0, 31); }
-
-int findInput(const std::string& name)
-{
-    for (UINT i = 0, n = midiInGetNumDevs(); i < n; ++i) {
-        MIDIINCAPSA caps;
-        if (midiInGetDevCapsA(i, &caps, sizeof caps) == MMSYSERR_NOERROR && name == caps.szPname) return int(i);
-    }
-    return -1;
-}
-
-int findOutput(const std::string& name)
-{
-    for (UINT i = 0, n = midiOutGetNumDevs(); i < n; ++i) {
-        MIDIOUTCAPSA caps;
-        if (midiOutGetDevCapsA(i, &caps, sizeof caps) == MMSYSERR_NOERROR && name == caps.szPname) return int(i);
-    }
-    return -1;
-}
-
-std::string hex(const char* bytes, size_t count)
-{
-    std::string text;
-    char one[4];
-    for (size_t i = 0; i < count; ++i) {
-        std::snprintf(one, sizeof one, i ? " %02x" : "%02x", static_cast<unsigned char>(bytes[i]));
-        text += one;
-    }
-    return text;
-}
 
 // The bytes of the peer's "sysex PORT N" command.
 std::vector<char> peerSysex(size_t count)
@@ -66,69 +42,6 @@ std::vector<char> peerSysex(size_t count)
     return bytes;
 }
 
-// What a callback received, in order. System Exclusive bytes are copied at once, as
-// the header may be reused right after.
-struct Callback {
-    UINT message;
-    DWORD_PTR param1;
-    DWORD_PTR param2;
-    std::string bytes;
-    DWORD flags;
-};
-
-class CallbackLog {
-public:
-    static void CALLBACK input(HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2)
-    {
-        reinterpret_cast<CallbackLog*>(instance)->add(message, p1, p2);
-    }
-    static void CALLBACK output(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2)
-    {
-        reinterpret_cast<CallbackLog*>(instance)->add(message, p1, p2);
-    }
-
-    // Waits until count callbacks have come; returns them all.
-    std::vector<Callback> waitFor(size_t count, std::chrono::milliseconds timeout = 3s)
-    {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _changed.wait_for(lock, timeout, [&] { return _entries.size() >= count; });
-        return _entries;
-    }
-    std::vector<Callback> all()
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _entries;
-    }
-
-private:
-    void add(UINT message, DWORD_PTR p1, DWORD_PTR p2)
-    {
-        Callback entry{message, p1, p2, {}, 0};
-        if (message == MIM_LONGDATA || message == MIM_LONGERROR || message == MOM_DONE) {
-            auto* header = reinterpret_cast<MIDIHDR*>(p1);
-            entry.flags = header->dwFlags;
-            if (message != MOM_DONE) entry.bytes = hex(header->lpData, header->dwBytesRecorded);
-        }
-        std::lock_guard<std::mutex> lock(_mutex);
-        _entries.push_back(entry);
-        _changed.notify_all();
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _changed;
-    std::vector<Callback> _entries;
-};
-
-struct Header {
-    explicit Header(size_t size) : data(size)
-    {
-        header.lpData = data.data();
-        header.dwBufferLength = DWORD(size);
-    }
-    std::vector<char> data;
-    MIDIHDR header{};
-};
-
 TEST(MidiJack, PeerPortsAreListedWithNamesCutOnACharacterBoundary)
 {
     // "é" takes bytes 30 and 31 of the port name: the cut keeps 30 bytes.
@@ -139,8 +52,8 @@ TEST(MidiJack, PeerPortsAreListedWithNamesCutOnACharacterBoundary)
     kxMidiRefreshPorts();
 
     std::string expected = client.substr(0, 30);
-    int in = findInput(expected);
-    int out = findOutput(expected);
+    int in = findMidiInput(expected);
+    int out = findMidiOutput(expected);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     MIDIOUTCAPSA caps;
@@ -162,7 +75,7 @@ TEST(MidiJack, InputDeliversShortMessagesAndSysexInOrderWithStamps)
     PeerProcess peer({uniqueName("in"), "--out", "b"});
     ASSERT_TRUE(peer.ready());
     kxMidiRefreshPorts();
-    int id = findInput(cut31(peer.clientName() + ":b"));
+    int id = findMidiInput(cut31(peer.clientName() + ":b"));
     ASSERT_GE(id, 0);
 
     CallbackLog log;
@@ -210,8 +123,8 @@ TEST(MidiJack, InputDeliversShortMessagesAndSysexInOrderWithStamps)
         previous = got[i + 1].param2;
     }
     std::vector<char> sysex = peerSysex(300);
-    EXPECT_EQ(got[2].bytes, hex(sysex.data(), 256));
-    EXPECT_EQ(got[3].bytes, hex(sysex.data() + 256, 44));
+    EXPECT_EQ(got[2].bytes, hexBytes(sysex.data(), 256));
+    EXPECT_EQ(got[3].bytes, hexBytes(sysex.data() + 256, 44));
     EXPECT_EQ(got[2].flags & (MHDR_DONE | MHDR_INQUEUE | MHDR_PREPARED), DWORD(MHDR_DONE | MHDR_PREPARED));
 
     // A queued header keeps the port from closing until reset hands it back, empty.
@@ -245,7 +158,7 @@ TEST(MidiJack, OutputReachesThePeer)
     PeerProcess peer({uniqueName("out"), "--in", "a"});
     ASSERT_TRUE(peer.ready());
     kxMidiRefreshPorts();
-    int id = findOutput(cut31(peer.clientName() + ":a"));
+    int id = findMidiOutput(cut31(peer.clientName() + ":a"));
     ASSERT_GE(id, 0);
 
     CallbackLog log;
@@ -274,7 +187,7 @@ TEST(MidiJack, OutputReachesThePeer)
     EXPECT_EQ(got[1].param1, DWORD_PTR(&header));
     EXPECT_EQ(got[1].flags & (MHDR_DONE | MHDR_INQUEUE), DWORD(MHDR_DONE));
     EXPECT_EQ(midiOutUnprepareHeader(out, &header, sizeof header), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(peer.nextReceived("a"), hex(sysex.data(), sysex.size()));
+    EXPECT_EQ(peer.nextReceived("a"), hexBytes(sysex.data(), sysex.size()));
 
     // Messages sent right before the close still go out, in order.
     for (int n = 0; n < 50; ++n) ASSERT_EQ(midiOutShortMsg(out, 0x07B0 | DWORD(n) << 16), UINT(MMSYSERR_NOERROR));
@@ -294,7 +207,7 @@ TEST(MidiJack, OutputReachesThePeer)
     ASSERT_EQ(midiOutLongMsg(out, &header, sizeof header), UINT(MMSYSERR_NOERROR));
     EXPECT_EQ(header.dwFlags & (MHDR_DONE | MHDR_INQUEUE), DWORD(MHDR_DONE));
     EXPECT_EQ(midiOutUnprepareHeader(out, &header, sizeof header), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(peer.nextReceived("a"), hex(sysex.data(), sysex.size()));
+    EXPECT_EQ(peer.nextReceived("a"), hexBytes(sysex.data(), sysex.size()));
     ASSERT_EQ(midiOutClose(out), UINT(MMSYSERR_NOERROR));
 }
 
@@ -304,8 +217,8 @@ TEST(MidiJack, IdsIndexTheSnapshotUntilTheNextRefresh)
     ASSERT_TRUE(peer.ready());
     std::string client = peer.clientName();
     kxMidiRefreshPorts();
-    int in = findInput(cut31(client + ":b"));
-    int out = findOutput(cut31(client + ":a"));
+    int in = findMidiInput(cut31(client + ":b"));
+    int out = findMidiOutput(cut31(client + ":a"));
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     UINT ins = midiInGetNumDevs(), outs = midiOutGetNumDevs();
@@ -315,8 +228,8 @@ TEST(MidiJack, IdsIndexTheSnapshotUntilTheNextRefresh)
     ASSERT_TRUE(peer.command("add-in late-in"));
     EXPECT_EQ(midiInGetNumDevs(), ins);
     EXPECT_EQ(midiOutGetNumDevs(), outs);
-    EXPECT_EQ(findInput(cut31(client + ":late")), -1);
-    EXPECT_EQ(findInput(cut31(client + ":b")), in);
+    EXPECT_EQ(findMidiInput(cut31(client + ":late")), -1);
+    EXPECT_EQ(findMidiInput(cut31(client + ":b")), in);
 
     CallbackLog log;
     HMIDIIN handle = nullptr;
@@ -341,8 +254,8 @@ TEST(MidiJack, IdsIndexTheSnapshotUntilTheNextRefresh)
     // Ports that vanish after the snapshot: their ids fail to open, cleanly, and never
     // open a neighbour instead.
     kxMidiRefreshPorts();
-    in = findInput(cut31(client + ":b"));
-    out = findOutput(cut31(client + ":a"));
+    in = findMidiInput(cut31(client + ":b"));
+    out = findMidiOutput(cut31(client + ":a"));
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     ASSERT_TRUE(peer.command("remove b"));
@@ -359,9 +272,9 @@ TEST(MidiJack, IdsIndexTheSnapshotUntilTheNextRefresh)
 
     // The next refresh sees the ports as they are now.
     kxMidiRefreshPorts();
-    EXPECT_EQ(findInput(cut31(client + ":b")), -1);
-    EXPECT_GE(findInput(cut31(client + ":late")), 0);
-    EXPECT_GE(findOutput(cut31(client + ":late-in")), 0);
+    EXPECT_EQ(findMidiInput(cut31(client + ":b")), -1);
+    EXPECT_GE(findMidiInput(cut31(client + ":late")), 0);
+    EXPECT_GE(findMidiOutput(cut31(client + ":late-in")), 0);
 }
 
 }  // namespace

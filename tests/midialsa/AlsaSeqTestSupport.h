@@ -100,6 +100,20 @@ inline std::vector<uint8_t> sysexOf(size_t count, uint8_t seed = 1)
     return bytes;
 }
 
+// A peer client with one port of these capabilities, listed: the other end of a test.
+struct ListedPeer {
+    ListedPeer(const std::string& tag, unsigned caps, int inputPool = 2000)
+        : peer(uniqueSeqName(tag), inputPool), name(uniqueSeqName(tag + "-port")), port(peer.addPort(name, caps))
+    {
+        kxMidiRefreshPorts();
+    }
+    bool ok() const { return peer.ok() && port >= 0; }
+
+    SeqPeer peer;
+    const std::string name;
+    const int port;
+};
+
 // An input handle on the port of this name (listed now), started, with headers queued.
 class SeqInputHandle {
 public:

@@ -46,14 +46,11 @@ TEST_F(AlsaSeqTest, ABurstWaitsInTheLargePoolAndAnOverflowEndsTheOpenSysexAsAnEr
 {
     KX_NEED_SEQ_STAND_IN();
     LogCapture log;
-    SeqPeer peer(uniqueSeqName("burst"));
-    const std::string name = uniqueSeqName("burst-src");
-    int src = peer.addPort(name, kSeqReadable);
-    ASSERT_GE(src, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(name, 1, 32768);
+    ListedPeer source("burst", kSeqReadable);
+    ASSERT_TRUE(source.ok());
+    SeqInputHandle input(source.name, 1, 32768);
     ASSERT_TRUE(input.ok());
-    int client = ownInputClient(peer);
+    int client = ownInputClient(source.peer);
     ASSERT_GE(client, 0);
     EXPECT_EQ(standIn().inputPool(client), 2000);
 
@@ -61,8 +58,8 @@ TEST_F(AlsaSeqTest, ABurstWaitsInTheLargePoolAndAnOverflowEndsTheOpenSysexAsAnEr
     // more than the kernel's default pool of 200 cells holds.
     std::vector<uint8_t> sysex = sysexOf(20000);
     standIn().holdInput(client, 1);
-    for (int n = 0; n < 100; ++n) ASSERT_EQ(peer.send(src, {0x90, uint8_t(n), 0x40}), 0);
-    ASSERT_EQ(peer.send(src, sysex), 0);
+    for (int n = 0; n < 100; ++n) ASSERT_EQ(source.peer.send(source.port, {0x90, uint8_t(n), 0x40}), 0);
+    ASSERT_EQ(source.peer.send(source.port, sysex), 0);
     standIn().holdInput(client, 0);
     std::vector<MidiCallback> got = input.waitFor(101);
     ASSERT_EQ(got.size(), 101u);
@@ -78,15 +75,15 @@ TEST_F(AlsaSeqTest, ABurstWaitsInTheLargePoolAndAnOverflowEndsTheOpenSysexAsAnEr
     ASSERT_EQ(midiInAddBuffer(input.handle, &header.header, sizeof(MIDIHDR)), UINT(MMSYSERR_NOERROR));
     std::vector<uint8_t> start = sysexOf(101);
     start.pop_back();
-    ASSERT_EQ(peer.sendSysexEvent(src, start), 0);
+    ASSERT_EQ(source.peer.sendSysexEvent(source.port, start), 0);
     std::this_thread::sleep_for(100ms);
     standIn().holdInput(client, 1);
     int refused = 0;
-    for (int n = 0; n < 2100; ++n) refused += peer.send(src, {0x80, uint8_t(n & 0x7F), 0}) < 0;
+    for (int n = 0; n < 2100; ++n) refused += source.peer.send(source.port, {0x80, uint8_t(n & 0x7F), 0}) < 0;
     EXPECT_EQ(refused, 100);
     standIn().holdInput(client, 0);
     ASSERT_EQ(input.waitFor(102).size(), 102u);
-    ASSERT_EQ(peer.send(src, {0x90, 0x22, 0x33}), 0);
+    ASSERT_EQ(source.peer.send(source.port, {0x90, 0x22, 0x33}), 0);
     got = input.waitFor(103);
     ASSERT_EQ(got.size(), 103u);
     EXPECT_EQ(got[101].message, UINT(MIM_LONGERROR));
@@ -94,8 +91,8 @@ TEST_F(AlsaSeqTest, ABurstWaitsInTheLargePoolAndAnOverflowEndsTheOpenSysexAsAnEr
     EXPECT_EQ(got[101].bytes, hexBytes(start));
     EXPECT_EQ(got[102].message, UINT(MIM_DATA));
     EXPECT_EQ(got[102].param1, DWORD_PTR(0x332290));
-    EXPECT_TRUE(log.contains("ALSA: input \"" + name + "\" (" + std::to_string(peer.client()) + ":" +
-                             std::to_string(src) + ") lost events: the sequencer's input pool overflowed"));
+    EXPECT_TRUE(log.contains("ALSA: input \"" + source.name + "\" (" + std::to_string(source.peer.client()) + ":" +
+                             std::to_string(source.port) + ") lost events: the sequencer's input pool overflowed"));
     EXPECT_EQ(midiInUnprepareHeader(input.handle, &header.header, sizeof(MIDIHDR)), UINT(MMSYSERR_NOERROR));
 }
 
@@ -110,25 +107,22 @@ TEST_F(AlsaSeqTest, AFullReceiverIsRetriedWithoutDuplicatesAndWhatItNeverTakesIs
 {
     LogCapture log;
     // A pool of 30 cells: 30 notes, or two 256-byte System Exclusive events.
-    SeqPeer peer(uniqueSeqName("full"), 30);
-    const std::string name = uniqueSeqName("full-dst");
-    int dst = peer.addPort(name, kSeqWritable);
-    ASSERT_GE(dst, 0);
-    kxMidiRefreshPorts();
-    SeqOutputHandle output(name);
+    ListedPeer receiver("full", kSeqWritable, 30);
+    ASSERT_TRUE(receiver.ok());
+    SeqOutputHandle output(receiver.name);
     ASSERT_TRUE(output.ok());
 
     // 40 notes in one buffer while the receiver reads nothing: taken whole. Its pool
     // overflows, which costs it the notes it held; the writer retries the rest, once each.
     std::vector<uint8_t> notes;
     for (uint8_t n = 0; n < 40; ++n) notes.insert(notes.end(), {0x90, n, 0x7F});
-    peer.pause(true);
+    receiver.peer.pause(true);
     ASSERT_EQ(output.sendLong(notes), UINT(MMSYSERR_NOERROR));
     std::this_thread::sleep_for(100ms);
-    peer.pause(false);
-    std::vector<uint8_t> got = peer.take(dst, 3);
+    receiver.peer.pause(false);
+    std::vector<uint8_t> got = receiver.peer.take(receiver.port, 3);
     std::this_thread::sleep_for(100ms);
-    std::vector<uint8_t> more = peer.take(dst, 0, 0ms);
+    std::vector<uint8_t> more = receiver.peer.take(receiver.port, 0, 0ms);
     got.insert(got.end(), more.begin(), more.end());
     EXPECT_TRUE(endsWith(notes, got)) << hexBytes(got);
     EXPECT_GE(got.size(), 3u);
@@ -138,18 +132,18 @@ TEST_F(AlsaSeqTest, AFullReceiverIsRetriedWithoutDuplicatesAndWhatItNeverTakesIs
     }
 
     // A send is taken whole or refused whole; what was taken goes out to its end.
-    peer.pause(true);
+    receiver.peer.pause(true);
     std::vector<uint8_t> big = sysexOf(65000);
     int taken = 0;
     while (taken < 10 && output.sendLong(big) == MMSYSERR_NOERROR) ++taken;
     EXPECT_GE(taken, 3);
     EXPECT_LT(taken, 10);
-    peer.pause(false);
+    receiver.peer.pause(false);
     std::vector<uint8_t> lastEvent(big.end() - long(big.size() % 256), big.end());
     got.clear();
     for (int i = 0; i < 500 && !endsWith(got, lastEvent); ++i) {
         std::this_thread::sleep_for(10ms);
-        more = peer.take(dst, 0, 0ms);
+        more = receiver.peer.take(receiver.port, 0, 0ms);
         got.insert(got.end(), more.begin(), more.end());
     }
     EXPECT_TRUE(endsWith(got, lastEvent));
@@ -158,15 +152,15 @@ TEST_F(AlsaSeqTest, AFullReceiverIsRetriedWithoutDuplicatesAndWhatItNeverTakesIs
 
     // A receiver that reads nothing for long: the rest is given up and logged, and what
     // comes after goes out.
-    peer.pause(true);
+    receiver.peer.pause(true);
     ASSERT_EQ(output.sendLong(sysexOf(4096)), UINT(MMSYSERR_NOERROR));
     for (int i = 0; i < 300 && !log.contains("gave up"); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(log.contains("ALSA: output \"" + name + "\""));
+    EXPECT_TRUE(log.contains("ALSA: output \"" + receiver.name + "\""));
     EXPECT_TRUE(log.contains("bytes: the receiver stayed full"));
-    peer.pause(false);
-    peer.take(dst, 1000, 100ms);
+    receiver.peer.pause(false);
+    receiver.peer.take(receiver.port, 1000, 100ms);
     ASSERT_EQ(midiOutShortMsg(output.handle, 0x7F4590), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(hexBytes(peer.take(dst, 3)), "90 45 7f");
+    EXPECT_EQ(hexBytes(receiver.peer.take(receiver.port, 3)), "90 45 7f");
 }
 
 TEST_F(AlsaSeqTest, SysexToAHardwarePortGoesAtTheWireRateSoItsBufferDropsNothing)
@@ -196,12 +190,10 @@ TEST_F(AlsaSeqTest, SysexToAHardwarePortGoesAtTheWireRateSoItsBufferDropsNothing
 
 TEST_F(AlsaSeqTest, FailuresAtOpenAnswerWhatWentWrongAndAreLogged)
 {
-    SeqPeer peer(uniqueSeqName("fail"));
-    const std::string name = uniqueSeqName("fail-src");
-    int src = peer.addPort(name, kSeqReadable);
-    int mine = peer.addPort(uniqueSeqName("fail-own"), SND_SEQ_PORT_CAP_WRITE);
+    ListedPeer source("fail", kSeqReadable);
+    ASSERT_TRUE(source.ok());
+    int mine = source.peer.addPort(uniqueSeqName("fail-own"), SND_SEQ_PORT_CAP_WRITE);
     ASSERT_GE(mine, 0);
-    kxMidiRefreshPorts();
     struct Case {
         const char* what;
         bool standInOnly;
@@ -220,9 +212,9 @@ TEST_F(AlsaSeqTest, FailuresAtOpenAnswerWhatWentWrongAndAreLogged)
         if (c.expected == MMSYSERR_ERROR) standIn().fail("snd_seq_poll_descriptors_count", 0);
         // Another program holds the port with an exclusive connection of its own.
         if (c.expected == MMSYSERR_ALLOCATED) {
-            ASSERT_EQ(peer.connect(peer.address(src), peer.address(mine), true), 0);
+            ASSERT_EQ(source.peer.connect(source.peer.address(source.port), source.peer.address(mine), true), 0);
         }
-        SeqInputHandle input(name);
+        SeqInputHandle input(source.name);
         EXPECT_EQ(input.result, c.expected);
         EXPECT_EQ(input.handle, nullptr);
         EXPECT_TRUE(log.contains(std::string("ALSA: ")));
@@ -235,25 +227,22 @@ TEST_F(AlsaSeqTest, AFailingPollEndsTheReaderInsteadOfSpinning)
 {
     KX_NEED_SEQ_STAND_IN();
     LogCapture log;
-    SeqPeer peer(uniqueSeqName("poll"));
-    const std::string name = uniqueSeqName("poll-src");
-    int src = peer.addPort(name, kSeqReadable);
-    ASSERT_GE(src, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(name);
+    ListedPeer source("poll", kSeqReadable);
+    ASSERT_TRUE(source.ok());
+    SeqInputHandle input(source.name);
     ASSERT_TRUE(input.ok());
-    int client = ownInputClient(peer);
+    int client = ownInputClient(source.peer);
     ASSERT_GE(client, 0);
 
     // The reader is waiting in poll once it has delivered a note.
-    ASSERT_EQ(peer.send(src, {0x90, 0x40, 0x7F}), 0);
+    ASSERT_EQ(source.peer.send(source.port, {0x90, 0x40, 0x7F}), 0);
     ASSERT_EQ(input.waitFor(1).size(), 1u);
     standIn().failPoll(client, ENOMEM);
     // Wakes the reader, which then polls again.
-    ASSERT_EQ(peer.send(src, {0x90, 0x41, 0x7F}), 0);
+    ASSERT_EQ(source.peer.send(source.port, {0x90, 0x41, 0x7F}), 0);
     ASSERT_EQ(input.waitFor(2).size(), 2u);
     for (int i = 0; i < 100 && !log.contains("poll failed"); ++i) std::this_thread::sleep_for(10ms);
-    EXPECT_TRUE(log.contains("ALSA: input \"" + name + "\""));
+    EXPECT_TRUE(log.contains("ALSA: input \"" + source.name + "\""));
     EXPECT_TRUE(log.contains("ends: poll failed"));
     double before = processCpuSeconds();
     std::this_thread::sleep_for(300ms);
@@ -262,20 +251,17 @@ TEST_F(AlsaSeqTest, AFailingPollEndsTheReaderInsteadOfSpinning)
 
 TEST_F(AlsaSeqTest, OpeningAndClosing200TimesUnderTrafficLeavesNothingBehind)
 {
-    SeqPeer peer(uniqueSeqName("churn"));
-    const std::string name = uniqueSeqName("churn-port");
-    int port = peer.addPort(name, kSeqReadable | kSeqWritable);
-    ASSERT_GE(port, 0);
-    kxMidiRefreshPorts();
-    int in = findMidiInput(name), out = findMidiOutput(name);
+    ListedPeer other("churn", kSeqReadable | kSeqWritable);
+    ASSERT_TRUE(other.ok());
+    int in = findMidiInput(other.name), out = findMidiOutput(other.name);
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     const size_t fds = entriesIn("/proc/self/fd"), threads = entriesIn("/proc/self/task");
-    const size_t clients = peer.clientsNamed("kxmidi-").size();
+    const size_t clients = other.peer.clientsNamed("kxmidi-").size();
 
     std::atomic<bool> flooding{true};
     std::thread flood([&] {
-        for (uint8_t n = 0; flooding.load(); ++n) peer.send(port, {0x90, uint8_t(n & 0x7F), 0x40});
+        for (uint8_t n = 0; flooding.load(); ++n) other.peer.send(other.port, {0x90, uint8_t(n & 0x7F), 0x40});
     });
     std::atomic<long> messages{0};
     auto count = [](HMIDIIN, UINT message, DWORD_PTR instance, DWORD_PTR, DWORD_PTR) {
@@ -302,7 +288,7 @@ TEST_F(AlsaSeqTest, OpeningAndClosing200TimesUnderTrafficLeavesNothingBehind)
     flood.join();
     EXPECT_LT(slowest, 1s);
     EXPECT_GE(messages.load(), 200);
-    EXPECT_EQ(peer.clientsNamed("kxmidi-").size(), clients);
+    EXPECT_EQ(other.peer.clientsNamed("kxmidi-").size(), clients);
     EXPECT_EQ(entriesIn("/proc/self/task"), threads);
     EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
 }

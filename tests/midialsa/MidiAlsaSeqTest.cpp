@@ -95,19 +95,16 @@ const ShortMessage kShortMessages[] = {
 
 TEST_F(AlsaSeqTest, ShortMessagesAndRunningStatusAreByteExactBothWays)
 {
-    SeqPeer peer(uniqueSeqName("short"));
-    int src = peer.addPort(uniqueSeqName("short-src"), kSeqReadable);
-    int dst = peer.addPort(uniqueSeqName("short-dst"), kSeqWritable);
-    ASSERT_GE(dst, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(uniqueSeqName("short-src"));
-    SeqOutputHandle output(uniqueSeqName("short-dst"));
+    ListedPeer other("short", kSeqReadable | kSeqWritable);
+    ASSERT_TRUE(other.ok());
+    SeqInputHandle input(other.name);
+    SeqOutputHandle output(other.name);
     ASSERT_TRUE(input.ok());
     ASSERT_TRUE(output.ok());
 
-    for (const ShortMessage& m : kShortMessages) ASSERT_EQ(peer.send(src, m.bytes), 0);
+    for (const ShortMessage& m : kShortMessages) ASSERT_EQ(other.peer.send(other.port, m.bytes), 0);
     // Running status: the second note leaves out its status byte.
-    ASSERT_EQ(peer.send(src, {0x90, 0x40, 0x7F, 0x41, 0x7F}), 0);
+    ASSERT_EQ(other.peer.send(other.port, {0x90, 0x40, 0x7F, 0x41, 0x7F}), 0);
     size_t count = std::size(kShortMessages) + 2;
     std::vector<MidiCallback> got = input.waitFor(count);
     ASSERT_EQ(got.size(), count);
@@ -122,22 +119,19 @@ TEST_F(AlsaSeqTest, ShortMessagesAndRunningStatusAreByteExactBothWays)
     for (const ShortMessage& m : kShortMessages) {
         SCOPED_TRACE(hexBytes(m.bytes));
         ASSERT_EQ(midiOutShortMsg(output.handle, m.packed), UINT(MMSYSERR_NOERROR));
-        EXPECT_EQ(hexBytes(peer.take(dst, m.bytes.size())), hexBytes(m.bytes));
+        EXPECT_EQ(hexBytes(other.peer.take(other.port, m.bytes.size())), hexBytes(m.bytes));
     }
     ASSERT_EQ(output.sendLong({0x90, 0x40, 0x7F, 0x41, 0x7F, 0xC0, 0x05, 0x06}), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(hexBytes(peer.take(dst, 10)), "90 40 7f 90 41 7f c0 05 c0 06");
+    EXPECT_EQ(hexBytes(other.peer.take(other.port, 10)), "90 40 7f 90 41 7f c0 05 c0 06");
 }
 
 TEST_F(AlsaSeqTest, SysexGoesBothWaysWholeInEventsOfTheKernelsSize)
 {
     const size_t sizes[] = {2, 256, 257, 4096, 20000};
-    SeqPeer peer(uniqueSeqName("sysex"));
-    int src = peer.addPort(uniqueSeqName("sysex-src"), kSeqReadable);
-    int dst = peer.addPort(uniqueSeqName("sysex-dst"), kSeqWritable);
-    ASSERT_GE(dst, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(uniqueSeqName("sysex-src"), 2 * std::size(sizes), 32768);
-    SeqOutputHandle output(uniqueSeqName("sysex-dst"));
+    ListedPeer other("sysex", kSeqReadable | kSeqWritable);
+    ASSERT_TRUE(other.ok());
+    SeqInputHandle input(other.name, 2 * std::size(sizes), 32768);
+    SeqOutputHandle output(other.name);
     ASSERT_TRUE(input.ok());
     ASSERT_TRUE(output.ok());
 
@@ -146,14 +140,14 @@ TEST_F(AlsaSeqTest, SysexGoesBothWaysWholeInEventsOfTheKernelsSize)
         SCOPED_TRACE(size);
         std::vector<uint8_t> sysex = sysexOf(size, uint8_t(size));
         ASSERT_EQ(output.sendLong(sysex), UINT(MMSYSERR_NOERROR));
-        EXPECT_EQ(hexBytes(peer.take(dst, size)), hexBytes(sysex));
-        std::vector<size_t> events = peer.takeSysexSizes(dst);
+        EXPECT_EQ(hexBytes(other.peer.take(other.port, size)), hexBytes(sysex));
+        std::vector<size_t> events = other.peer.takeSysexSizes(other.port);
         EXPECT_EQ(events.size(), (size + 255) / 256);
         for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i], i + 1 < events.size() ? 256 : size - 256 * i);
 
         // In: as a device sends it (256-byte events), and as one event from a program.
         for (size_t eventBytes : {size_t(256), size_t(0)}) {
-            ASSERT_EQ(peer.send(src, sysex, eventBytes), 0);
+            ASSERT_EQ(other.peer.send(other.port, sysex, eventBytes), 0);
             std::vector<MidiCallback> got = input.waitFor(++callbacks);
             ASSERT_EQ(got.size(), callbacks);
             EXPECT_EQ(got.back().message, UINT(MIM_LONGDATA));
@@ -164,13 +158,10 @@ TEST_F(AlsaSeqTest, SysexGoesBothWaysWholeInEventsOfTheKernelsSize)
 
 TEST_F(AlsaSeqTest, OtherClientsCannotConnectToOurPortsAndTheirEventsAreIgnored)
 {
-    SeqPeer source(uniqueSeqName("own"));
-    int src = source.addPort(uniqueSeqName("own-src"), kSeqReadable);
-    int dst = source.addPort(uniqueSeqName("own-dst"), kSeqWritable);
-    ASSERT_GE(dst, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(uniqueSeqName("own-src"));
-    SeqOutputHandle output(uniqueSeqName("own-dst"));
+    ListedPeer device("own", kSeqReadable | kSeqWritable);
+    ASSERT_TRUE(device.ok());
+    SeqInputHandle input(device.name);
+    SeqOutputHandle output(device.name);
     ASSERT_TRUE(input.ok());
     ASSERT_TRUE(output.ok());
 
@@ -180,15 +171,15 @@ TEST_F(AlsaSeqTest, OtherClientsCannotConnectToOurPortsAndTheirEventsAreIgnored)
     std::vector<snd_seq_addr_t> ins = ownPorts(other, "kxmidi-in"), outs = ownPorts(other, "kxmidi-out");
     ASSERT_EQ(ins.size(), 1u);
     ASSERT_EQ(outs.size(), 1u);
-    // Its own port into ours, a third client's connection of the source to ours, and ours
+    // Its own port into ours, a third client's connection of the device to ours, and ours
     // into its port: all refused.
     EXPECT_LT(other.connect(other.address(foreign), ins[0]), 0);
-    EXPECT_LT(other.connect(source.address(src), ins[0]), 0);
+    EXPECT_LT(other.connect(device.peer.address(device.port), ins[0]), 0);
     EXPECT_LT(other.connect(outs[0], other.address(foreign)), 0);
 
-    // Sent to our port directly: never delivered. The source's next note is.
+    // Sent to our port directly: never delivered. The device's next note is.
     other.sendTo(foreign, ins[0], {0x90, 0x11, 0x11});
-    ASSERT_EQ(source.send(src, {0x90, 0x22, 0x22}), 0);
+    ASSERT_EQ(device.peer.send(device.port, {0x90, 0x22, 0x22}), 0);
     std::vector<MidiCallback> got = input.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].param1, DWORD_PTR(0x222290));
@@ -199,36 +190,33 @@ TEST_F(AlsaSeqTest, OtherClientsCannotConnectToOurPortsAndTheirEventsAreIgnored)
 TEST_F(AlsaSeqTest, ASourceThatGoesEndsItsSysexAsAnErrorAndIsNotFollowedWhenItComesBack)
 {
     LogCapture log;
-    SeqPeer peer(uniqueSeqName("vanish"));
-    const std::string name = uniqueSeqName("vanish-src");
-    int src = peer.addPort(name, kSeqReadable);
-    ASSERT_GE(src, 0);
-    kxMidiRefreshPorts();
-    SeqInputHandle input(name, 1, 4096);
+    ListedPeer source("vanish", kSeqReadable);
+    ASSERT_TRUE(source.ok());
+    SeqInputHandle input(source.name, 1, 4096);
     ASSERT_TRUE(input.ok());
 
     std::vector<uint8_t> open = sysexOf(52);
     open.pop_back();  // no F7: the block is still open when the port goes
-    ASSERT_EQ(peer.sendSysexEvent(src, open), 0);
+    ASSERT_EQ(source.peer.sendSysexEvent(source.port, open), 0);
     std::this_thread::sleep_for(50ms);
-    ASSERT_EQ(peer.removePort(src), 0);
+    ASSERT_EQ(source.peer.removePort(source.port), 0);
     std::vector<MidiCallback> got = input.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].message, UINT(MIM_LONGERROR));
     EXPECT_EQ(got[0].bytes, hexBytes(open));
-    EXPECT_TRUE(log.contains("ALSA: input \"" + name + "\""));
+    EXPECT_TRUE(log.contains("ALSA: input \"" + source.name + "\""));
     EXPECT_TRUE(log.contains("is gone"));
 
     // Back under the same name (and number): the old handle stays silent, a new one hears it.
-    int again = peer.addPort(name, kSeqReadable);
+    int again = source.peer.addPort(source.name, kSeqReadable);
     ASSERT_GE(again, 0);
-    ASSERT_EQ(peer.send(again, {0x90, 0x33, 0x33}), 0);
+    ASSERT_EQ(source.peer.send(again, {0x90, 0x33, 0x33}), 0);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(input.waitFor(2, 0ms).size(), 1u);
     kxMidiRefreshPorts();
-    SeqInputHandle reopened(name);
+    SeqInputHandle reopened(source.name);
     ASSERT_TRUE(reopened.ok());
-    ASSERT_EQ(peer.send(again, {0x90, 0x44, 0x44}), 0);
+    ASSERT_EQ(source.peer.send(again, {0x90, 0x44, 0x44}), 0);
     got = reopened.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].param1, DWORD_PTR(0x444490));
@@ -237,34 +225,31 @@ TEST_F(AlsaSeqTest, ASourceThatGoesEndsItsSysexAsAnErrorAndIsNotFollowedWhenItCo
 TEST_F(AlsaSeqTest, AnOutputWhoseDestinationGoesAnswersFailure)
 {
     LogCapture log;
-    SeqPeer peer(uniqueSeqName("gone"));
-    const std::string name = uniqueSeqName("gone-dst");
-    int dst = peer.addPort(name, kSeqWritable);
-    ASSERT_GE(dst, 0);
-    kxMidiRefreshPorts();
-    SeqOutputHandle output(name);
+    ListedPeer destination("gone", kSeqWritable);
+    ASSERT_TRUE(destination.ok());
+    SeqOutputHandle output(destination.name);
     ASSERT_TRUE(output.ok());
     ASSERT_EQ(midiOutShortMsg(output.handle, 0x7F4090), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(hexBytes(peer.take(dst, 3)), "90 40 7f");
+    EXPECT_EQ(hexBytes(destination.peer.take(destination.port, 3)), "90 40 7f");
 
-    ASSERT_EQ(peer.removePort(dst), 0);
+    ASSERT_EQ(destination.peer.removePort(destination.port), 0);
     MMRESULT result = MMSYSERR_NOERROR;
     for (int i = 0; i < 200 && result == MMSYSERR_NOERROR; ++i) {
         std::this_thread::sleep_for(10ms);
         result = midiOutShortMsg(output.handle, 0x7F4090);
     }
     EXPECT_EQ(result, UINT(MIDIERR_NOTREADY));
-    EXPECT_TRUE(log.contains("ALSA: output \"" + name + "\""));
+    EXPECT_TRUE(log.contains("ALSA: output \"" + destination.name + "\""));
 
     // A port of the same name again is not the one this handle was opened on.
-    int again = peer.addPort(name, kSeqWritable);
+    int again = destination.peer.addPort(destination.name, kSeqWritable);
     ASSERT_GE(again, 0);
     EXPECT_EQ(midiOutShortMsg(output.handle, 0x7F4090), UINT(MIDIERR_NOTREADY));
     kxMidiRefreshPorts();
-    SeqOutputHandle reopened(name);
+    SeqOutputHandle reopened(destination.name);
     ASSERT_TRUE(reopened.ok());
     ASSERT_EQ(midiOutShortMsg(reopened.handle, 0x7F4190), UINT(MMSYSERR_NOERROR));
-    EXPECT_EQ(hexBytes(peer.take(again, 3)), "90 41 7f");
+    EXPECT_EQ(hexBytes(destination.peer.take(again, 3)), "90 41 7f");
 }
 
 TEST_F(AlsaSeqTest, AnOldIdWhoseNumberNowBelongsToAnotherClientIsRefused)

@@ -319,7 +319,10 @@ int SeqKernel::inputPool(int client)
     return c ? c->pool : -ENOENT;
 }
 
-void SeqKernel::announce(int type, snd_seq_addr_t a)
+namespace {
+
+// An announcement from System:Announce to its subscribers, without its data.
+snd_seq_event_t announcement(int type)
 {
     snd_seq_event_t event;
     snd_seq_ev_clear(&event);
@@ -327,18 +330,21 @@ void SeqKernel::announce(int type, snd_seq_addr_t a)
     event.source = address(SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
     event.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
     event.queue = SND_SEQ_QUEUE_DIRECT;
+    return event;
+}
+
+}  // namespace
+
+void SeqKernel::announce(int type, snd_seq_addr_t a)
+{
+    snd_seq_event_t event = announcement(type);
     event.data.addr = a;
     dispatch(event, 0);
 }
 
 void SeqKernel::announceConnection(int type, const Subscription& subscription)
 {
-    snd_seq_event_t event;
-    snd_seq_ev_clear(&event);
-    event.type = (snd_seq_event_type_t)type;
-    event.source = address(SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE);
-    event.dest.client = SND_SEQ_ADDRESS_SUBSCRIBERS;
-    event.queue = SND_SEQ_QUEUE_DIRECT;
+    snd_seq_event_t event = announcement(type);
     event.data.connect.sender = subscription.sender;
     event.data.connect.dest = subscription.dest;
     dispatch(event, 0);
