@@ -9,6 +9,9 @@
 // that was open is ended as an error, since its middle is lost. Events of any client
 // but the source are dropped. When the source goes (System:Announce), that is logged,
 // an open block is ended as an error, and the input stays silent.
+//
+// open() and the destructor run on ordinary threads; the feed is called from the
+// reader thread only, which logs from there (it is no real-time thread).
 #pragma once
 
 #include "../MidiBackend.h"
