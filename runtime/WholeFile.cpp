@@ -65,11 +65,18 @@ bool replaceFile(const std::wstring& path, const void* data, size_t size)
     if (path.empty() || (data == nullptr && size > 0))
         return false;
     const std::string target = toNarrow(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
+        return false;
     const std::string temporary = temporaryName(target);
-    // The mode the user's file creation mask gives, as a plain create would.
+    // A new file gets the mode the user's file creation mask gives, as a plain create
+    // would; a replaced one keeps its own.
     Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.get() < 0)
         return false;
+    if (replacing)
+        ::fchmod(file.get(), old.st_mode & 07777);
     const bool written = writeAll(file.get(), static_cast<const uint8_t*>(data), size) && ::fsync(file.get()) == 0;
     if (!file.close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

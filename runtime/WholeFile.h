@@ -12,9 +12,10 @@
 namespace korvex {
 
 // Writes the bytes to a new file beside path, flushes it to the disk and renames it over
-// path. True only when every byte was written and the rename took place. On any failure
-// (folder missing or not writable, disk full, a short write) the file at path keeps its
-// old content and the new file is removed.
+// path (a replaced file keeps its permissions). True only when every byte was written and
+// the rename took place. On any failure (folder missing or not writable, path naming
+// something other than a regular file, disk full, a short write) the file at path keeps
+// its old content and the new file is removed.
 bool replaceFile(const std::wstring& path, const void* data, size_t size);
 
 // Reads a regular file of 1 to maxSize bytes whole. The bytes are what the read actually
