@@ -18,7 +18,9 @@ kx::DialogTemplate makePrefsTemplate()
         .control(KX_DLG_COMBOBOX, L"", kPrefsStereoPair, 117, 142, 124, 80, kList)
         .control(KX_DLG_STATIC, L"Sample Rate", kPrefsSampleRateLabel, 53, 172, 42, 8, kLabel)
         .control(KX_DLG_COMBOBOX, L"", kPrefsSampleRate, 117, 168, 124, 80, kList)
-        .control(KX_DLG_STATIC, L"Buffer Size", kPrefsBufferSizeLabel, 53, 197, 35, 8, kLabel)
+        // 42 units wide, not 35: the platform's face is wider than the template's, and
+        // the label would wrap to "Buffer" alone.
+        .control(KX_DLG_STATIC, L"Buffer Size", kPrefsBufferSizeLabel, 53, 197, 42, 8, kLabel)
         .control(KX_DLG_COMBOBOX, L"", kPrefsBufferSize, 117, 194, 124, 80, kList)
         .control(KX_DLG_BUTTON, L"OK", kPrefsOk, 118, 250, 50, 14, kButton)
         .control(KX_DLG_STATIC, L"Audio Device API", kPrefsHostApiLabel, 53, 93, 57, 8, kLabel)
