@@ -76,21 +76,24 @@ TEST_F(AlsaSeqTest, ABurstWaitsInTheLargePoolAndAnOverflowEndsTheOpenSysexAsAnEr
     std::vector<uint8_t> start = sysexOf(101);
     start.pop_back();
     ASSERT_EQ(source.peer.sendSysexEvent(source.port, start), 0);
-    std::this_thread::sleep_for(100ms);
+    // A clock byte inside the block comes through at once: then the block's start is read.
+    ASSERT_EQ(source.peer.send(source.port, {0xF8}), 0);
+    ASSERT_EQ(input.waitFor(102).size(), 102u);
     standIn().holdInput(client, 1);
     int refused = 0;
     for (int n = 0; n < 2100; ++n) refused += source.peer.send(source.port, {0x80, uint8_t(n & 0x7F), 0}) < 0;
     EXPECT_EQ(refused, 100);
     standIn().holdInput(client, 0);
-    ASSERT_EQ(input.waitFor(102).size(), 102u);
+    ASSERT_EQ(input.waitFor(103).size(), 103u);
     ASSERT_EQ(source.peer.send(source.port, {0x90, 0x22, 0x33}), 0);
-    got = input.waitFor(103);
-    ASSERT_EQ(got.size(), 103u);
-    EXPECT_EQ(got[101].message, UINT(MIM_LONGERROR));
-    EXPECT_EQ(got[101].param1, DWORD_PTR(&header.header));
-    EXPECT_EQ(got[101].bytes, hexBytes(start));
-    EXPECT_EQ(got[102].message, UINT(MIM_DATA));
-    EXPECT_EQ(got[102].param1, DWORD_PTR(0x332290));
+    got = input.waitFor(104);
+    ASSERT_EQ(got.size(), 104u);
+    EXPECT_EQ(got[101].param1, DWORD_PTR(0xF8));
+    EXPECT_EQ(got[102].message, UINT(MIM_LONGERROR));
+    EXPECT_EQ(got[102].param1, DWORD_PTR(&header.header));
+    EXPECT_EQ(got[102].bytes, hexBytes(start));
+    EXPECT_EQ(got[103].message, UINT(MIM_DATA));
+    EXPECT_EQ(got[103].param1, DWORD_PTR(0x332290));
     EXPECT_TRUE(log.contains("ALSA: input \"" + source.name + "\" (" + std::to_string(source.peer.client()) + ":" +
                              std::to_string(source.port) + ") lost events: the sequencer's input pool overflowed"));
     EXPECT_EQ(midiInUnprepareHeader(input.handle, &header.header, sizeof(MIDIHDR)), UINT(MMSYSERR_NOERROR));

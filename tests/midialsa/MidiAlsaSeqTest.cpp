@@ -197,8 +197,8 @@ TEST_F(AlsaSeqTest, ASourceThatGoesEndsItsSysexAsAnErrorAndIsNotFollowedWhenItCo
 
     std::vector<uint8_t> open = sysexOf(52);
     open.pop_back();  // no F7: the block is still open when the port goes
+    // The sequencer keeps the order: the block's start, then the port's exit.
     ASSERT_EQ(source.peer.sendSysexEvent(source.port, open), 0);
-    std::this_thread::sleep_for(50ms);
     ASSERT_EQ(source.peer.removePort(source.port), 0);
     std::vector<MidiCallback> got = input.waitFor(1);
     ASSERT_EQ(got.size(), 1u);
