@@ -133,7 +133,7 @@ void StereoFileOutputModule::process(float** inputs, float**, uint32_t frames, b
 void StereoFileOutputModule::record(float** inputs, uint32_t frames)
 {
     StreamedAudioFileWrite* file = _file;
-    if (file->hasFailed()) {
+    if (file->hasEnded()) {
         endByFailure();
         return;
     }
@@ -149,7 +149,7 @@ void StereoFileOutputModule::record(float** inputs, uint32_t frames)
     if (_direct && !_dspInfo->offline.load(std::memory_order_relaxed))
         _direct = false;
     file->write(_buffer, static_cast<uint64_t>(frames) * kChannels, _direct);
-    if (file->hasFailed())
+    if (file->hasEnded())
         endByFailure();
 }
 

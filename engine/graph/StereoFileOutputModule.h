@@ -15,8 +15,9 @@
 //
 // Lifecycle: no file -> openFile -> file open -> startRecording -> recording ->
 // stopRecording -> no file (the streamer closes and deletes the file). A write to disk
-// that fails ends the recording by itself; the file, complete up to the failure, is
-// closed the next time the application thread asks the recorder anything. A file still
+// that fails, or a file that reaches the largest size its format can describe, ends the
+// recording by itself; the file, complete up to that point, is closed the next time the
+// application thread asks the recorder anything. A file still
 // open when the module is deleted (engine shutdown) is closed then, its header complete.
 #pragma once
 

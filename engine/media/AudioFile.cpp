@@ -56,6 +56,13 @@ AudioFile::AudioFile(const std::string& path, int container, int extensible, int
     _info.samplerate = sampleRate;
     _info.channels = channels;
     _info.format = formatWord(container, extensible, bits);
+    // A WAV header counts the data in 32 bits: a take past 4 GiB would claim the rest of
+    // its length modulo 4 GiB. The 64-bit form of the container holds any length; the
+    // library writes a take that stays below 4 GiB as a WAV file all the same.
+    const int major = _info.format & SF_FORMAT_TYPEMASK;
+    const bool wave = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX;
+    if (wave && !append)
+        _info.format = SF_FORMAT_RF64 | (_info.format & SF_FORMAT_SUBMASK);
 
     if (_library != nullptr && _library->isLoaded())
         _handle = _library->sf_open(path.c_str(), append ? SFM_RDWR : SFM_WRITE, &_info);
@@ -64,6 +71,8 @@ AudioFile::AudioFile(const std::string& path, int container, int extensible, int
         KX_LOG_E << message;
         throw AudioFileException(message);
     }
+    if (wave && !append)
+        _library->sf_command(_handle, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 
     if ((_info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT)
         _library->sf_command(_handle, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -74,6 +83,33 @@ AudioFile::AudioFile(const std::string& path, int container, int extensible, int
 }
 
 AudioFile::~AudioFile() = default;
+
+int AudioFile::getBytesPerSample() const
+{
+    switch (_info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 1;
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 4;
+    }
+}
+
+int64_t AudioFile::getMaxDataBytes() const
+{
+    // The container's 32-bit sizes count the whole file: the data and the chunks the
+    // library writes around it, for which this much is left.
+    constexpr int64_t kHeaderRoom = 64 * 1024;
+    if ((_info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_AIFF)
+        return INT64_C(0xFFFFFFFF) - kHeaderRoom;
+    return -1;
+}
 
 bool AudioFile::isFloat() const
 {

@@ -22,7 +22,10 @@ class Sndfile;
 class AudioFile {
 public:
     // Opens path for writing (read-write when appending) in the format that container,
-    // extensible and bits select. Each request will hold capacitySeconds of audio.
+    // extensible and bits select. A new WAV file is written in the 64-bit form of the
+    // container (RF64), which the library downgrades to a WAV file when the take ends below
+    // 4 GiB; that form always carries the extensible header. Each request will hold
+    // capacitySeconds of audio.
     // Throws AudioFileException when the file can't be opened.
     AudioFile(const std::string& path, int container, int extensible, int sampleRate, int bits,
               int channels, int capacitySeconds, bool append);
@@ -56,6 +59,11 @@ public:
     void setClosing() { _closing.store(true, std::memory_order_release); }
     // The samples are stored as 32-bit or 64-bit floats.
     bool isFloat() const;
+    // Bytes of one sample in the file.
+    int getBytesPerSample() const;
+    // The most sample bytes the container can describe, -1 for no limit (AIFF: its
+    // 32-bit sizes; WAV is written with 64-bit sizes).
+    int64_t getMaxDataBytes() const;
 
 protected:
     const Sndfile* _library;

@@ -33,7 +33,9 @@ StreamedAudioFileWrite::StreamedAudioFileWrite(const std::string& path, int cont
     : AudioFile(path, container, extensible, sampleRate, bits, channels, kRequestSeconds, append),
       _current(nullptr),
       _samplesInRequest(0),
-      _failed(false),
+      _ended(false),
+      _dataBytes(0),
+      _maxDataBytes(getMaxDataBytes()),
       // Taken here, on the application thread: the audio thread's hand-overs must never
       // be the ones to make the streamer.
       _streamer(Streamer::getInstance())
@@ -72,7 +74,7 @@ StreamedAudioFileWrite::~StreamedAudioFileWrite()
 
 void StreamedAudioFileWrite::write(const float* samples, uint64_t count, bool direct)
 {
-    if (hasFailed())
+    if (hasEnded())
         return;
     if (direct) {
         writeToDisk(samples, static_cast<int64_t>(count));
@@ -125,7 +127,7 @@ void StreamedAudioFileWrite::flush()
 
 void StreamedAudioFileWrite::writeRequest(IORequest* request)
 {
-    if (hasFailed())
+    if (hasEnded())
         return;
     writeToDisk(request->getData(), request->getCount());
 }
@@ -135,11 +137,27 @@ void StreamedAudioFileWrite::writeToDisk(const float* samples, int64_t count)
     KxMutexLocker lock(_mutex);
     if (_handle == nullptr || count <= 0)
         return;
-    const sf_count_t written = _library->sf_write_float(_handle, samples, count);
-    if (written != count && !_failed.exchange(true, std::memory_order_acq_rel))
-        KX_LOG_E << "StreamedAudioFileWrite: writing " << _path << " failed after " << written
-                 << " of " << count << " samples (" << _library->sf_strerror(_handle)
-                 << "), recording stopped";
+    // The whole frames that still fit the container's sizes.
+    int64_t room = count;
+    if (_maxDataBytes >= 0) {
+        const int64_t frameBytes = static_cast<int64_t>(getBytesPerSample()) * getChannels();
+        room = (_maxDataBytes - _dataBytes) / frameBytes * getChannels();
+        if (room > count)
+            room = count;
+    }
+    const sf_count_t written = room > 0 ? _library->sf_write_float(_handle, samples, room) : 0;
+    if (written > 0)
+        _dataBytes += written * getBytesPerSample();
+    if (written != room) {
+        if (!_ended.exchange(true, std::memory_order_acq_rel))
+            KX_LOG_E << "StreamedAudioFileWrite: writing " << _path << " failed after " << written
+                     << " of " << room << " samples (" << _library->sf_strerror(_handle)
+                     << "), recording stopped";
+    } else if (room < count) {
+        if (!_ended.exchange(true, std::memory_order_acq_rel))
+            KX_LOG_E << "StreamedAudioFileWrite: " << _path << " reached the largest size its format can describe ("
+                     << _dataBytes << " bytes of samples), recording stopped";
+    }
 }
 
 void StreamedAudioFileWrite::appendToRequest(const float* samples, uint64_t count)

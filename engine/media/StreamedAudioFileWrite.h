@@ -12,7 +12,9 @@
 //
 // A failed write to disk (disk full, file gone) is logged once; from then on nothing more
 // is written, so the file holds every sample up to the failure, in order, with a
-// complete header. hasFailed() tells the recorder, which ends the recording.
+// complete header. A file whose format can describe only so many bytes (AIFF: 4 GiB)
+// ends the same way, with its own line, when the next samples would not fit: it keeps
+// the whole frames that do. hasEnded() tells the recorder, which ends the recording.
 #pragma once
 
 #include <atomic>
@@ -46,8 +48,9 @@ public:
     // The file's length in bytes as of its last header update.
     int64_t getLength();
 
-    // A write to disk has failed; the file takes no more samples.
-    bool hasFailed() const { return _failed.load(std::memory_order_acquire); }
+    // A write to disk has failed, or the format's size limit is reached; the file takes
+    // no more samples.
+    bool hasEnded() const { return _ended.load(std::memory_order_acquire); }
 
 private:
     StreamedAudioFileWrite(const std::string& path, int container, int extensible, int sampleRate,
@@ -55,12 +58,17 @@ private:
 
     // Hands the current request to the streamer and takes a fresh one.
     void handOver();
-    // Writes count samples under the file's mutex; a short write marks the file failed.
+    // Writes count samples under the file's mutex, as many as the format's size limit
+    // leaves room for; a short write or the limit ends the file.
     void writeToDisk(const float* samples, int64_t count);
 
     IORequest* _current;
     uint64_t _samplesInRequest;
-    std::atomic<bool> _failed;
+    std::atomic<bool> _ended;
+    // Sample bytes written so far, and the most the format can describe (-1: no limit);
+    // under the file's mutex.
+    int64_t _dataBytes;
+    int64_t _maxDataBytes;
     Streamer* _streamer;
 };
 

@@ -97,7 +97,8 @@ TEST_F(OfflineMIDIRender, WavHoldsTheFileWithItsNotesInPlace)
 
     const Wav wav = readWav(wavPath);
     ASSERT_EQ(wav.channels, 2);
-    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    // A WAV take below 4 GiB: a WAV file with the extensible header.
+    EXPECT_EQ(wav.format, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16);
     // The player plays to the end of the last bar (9 quarter notes) and then stands; the
     // render thread goes on (silent) until the host's stop arrives, which audio start's
     // own pause of a quarter second delays: that tail follows.

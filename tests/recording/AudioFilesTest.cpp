@@ -1,6 +1,10 @@
 // The audio-file layer: loading the library, format words, request pools and the
 // hand-over of full requests to the disk streamer, checked on real files.
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,8 +113,10 @@ TEST(StreamedAudioFileWrite, DirectWritesReadBackInEveryFormat)
     struct Case {
         int container, extensible, bits, major, minor;
     } cases[] = {
-        {0, 0, 16, SF_FORMAT_WAV, SF_FORMAT_PCM_16},   {0, 0, 24, SF_FORMAT_WAV, SF_FORMAT_PCM_24},
-        {0, 0, 32, SF_FORMAT_WAV, SF_FORMAT_FLOAT},    {0, 1, 16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16},
+        // A WAV take is written with the 64-bit sizes' container, which the library turns
+        // into a WAV file with the extensible header when the take stays below 4 GiB.
+        {0, 0, 16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16}, {0, 0, 24, SF_FORMAT_WAVEX, SF_FORMAT_PCM_24},
+        {0, 0, 32, SF_FORMAT_WAVEX, SF_FORMAT_FLOAT},  {0, 1, 16, SF_FORMAT_WAVEX, SF_FORMAT_PCM_16},
         {0, 1, 24, SF_FORMAT_WAVEX, SF_FORMAT_PCM_24}, {0, 1, 32, SF_FORMAT_WAVEX, SF_FORMAT_FLOAT},
         {1, 0, 16, SF_FORMAT_AIFF, SF_FORMAT_PCM_16},  {1, 0, 24, SF_FORMAT_AIFF, SF_FORMAT_PCM_24},
         {1, 0, 32, SF_FORMAT_AIFF, SF_FORMAT_FLOAT},
@@ -218,7 +224,9 @@ TEST(StreamedAudioFileWrite, FullRequestIsHandedOverWhenTheNextBlockWouldNotFit)
     writeBlock();
     ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 187 * 512; }));
     EXPECT_EQ(file->getLength(), fileSize(path));
-    EXPECT_EQ(file->getLength(), 44 + 191488 * 2);
+    // The WAV header with room for the 64-bit sizes (a JUNK chunk), the extensible format
+    // and the frame count.
+    EXPECT_EQ(file->getLength(), 112 + 191488 * 2);
 
     Streamer::getInstance()->closeFile(file, false);
     ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 188 * 512; }));
@@ -295,6 +303,121 @@ TEST(StreamedAudioFileWrite, LengthFollowsTheWritesOfAnAiffFile)
     EXPECT_EQ(file->getLength(), first + 1000 * 2 * 3);
     EXPECT_EQ(file->getLength(), fileSize(path));
     Streamer::getInstance()->closeFile(file, true);
+}
+
+// Stand-in for the library's sample writes, so that a take can pass 4 GiB without
+// gigabytes being written: the file grows by the bytes the samples would take (a hole,
+// which takes no disk space), and the library writes one stereo frame of them for real,
+// inside the hole. The library keeps its header up to date after that write, from the
+// file's size, as it does for every write.
+struct LongTake {
+    static inline std::string path;
+    static inline int bytesPerSample = 0;
+    static inline int64_t headerBytes = 0;
+    static inline int64_t sampleBytes = 0;
+    static inline decltype(&::sf_write_float) library = nullptr;
+
+    static sf_count_t write(SNDFILE* handle, const float* samples, sf_count_t count)
+    {
+        sampleBytes += count * bytesPerSample;
+        if (::truncate(path.c_str(), headerBytes + sampleBytes) != 0)
+            return 0;
+        return library(handle, samples + count - 2, 2) == 2 ? count : 0;
+    }
+};
+
+uint32_t little32(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+uint32_t big32(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+}
+
+std::vector<unsigned char> firstBytes(const std::string& path, size_t count)
+{
+    std::vector<unsigned char> bytes(count);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    return bytes;
+}
+
+TEST(StreamedAudioFileWrite, TakesPastFourGibibytesKeepATrueHeader)
+{
+    const std::string folder = freshFolder();
+    Sndfile* library = Sndfile::getInstance();
+    const auto realWrite = library->sf_write_float;
+    constexpr int64_t kFourGiB = INT64_C(1) << 32;
+    // 1 MiB samples a block: 16-bit stereo passes 4 GiB after 2048 blocks.
+    std::vector<float> block(1 << 20);
+    struct Case {
+        const char* name;
+        int container;
+    } cases[] = {{"long.wav", 0}, {"long.aiff", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LongTake::path = folder + "/" + c.name;
+        StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(LongTake::path, c.container, 0, 48000, 16, 2, false);
+        // One frame written for real puts the samples where the library wants them.
+        file->write(block.data(), 2, true);
+        LongTake::bytesPerSample = 2;
+        LongTake::sampleBytes = 4;
+        LongTake::headerBytes = fileSize(LongTake::path) - LongTake::sampleBytes;
+        LongTake::library = realWrite;
+        library->sf_write_float = &LongTake::write;
+        LogCapture log;
+        int blocks = 0;
+        for (; blocks < 2100 && !file->hasEnded(); ++blocks)
+            file->write(block.data(), block.size(), true);
+        library->sf_write_float = realWrite;
+        Streamer::getInstance()->closeFile(file, true);
+
+        SF_INFO info{};
+        SNDFILE* back = sf_open(LongTake::path.c_str(), SFM_READ, &info);
+        ASSERT_NE(back, nullptr) << sf_strerror(nullptr);
+        sf_close(back);
+        const std::vector<unsigned char> header = firstBytes(LongTake::path, 64);
+        if (c.container == 0) {
+            // Every block went in; the 64-bit sizes tell the whole length.
+            EXPECT_EQ(blocks, 2100);
+            EXPECT_GT(LongTake::sampleBytes, kFourGiB);
+            EXPECT_EQ(info.format, SF_FORMAT_RF64 | SF_FORMAT_PCM_16);
+            EXPECT_EQ(info.frames, LongTake::sampleBytes / 4);
+            EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
+            EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 16), "ds64");
+            const uint64_t dataSize = little32(header, 28) | static_cast<uint64_t>(little32(header, 32)) << 32;
+            EXPECT_EQ(static_cast<int64_t>(dataSize), LongTake::sampleBytes);
+            EXPECT_FALSE(log.contains("largest size"));
+        } else {
+            // The take ends where the 32-bit sizes end, with whole frames and a line.
+            EXPECT_LT(blocks, 2100);
+            EXPECT_LT(LongTake::headerBytes + LongTake::sampleBytes, kFourGiB);
+            EXPECT_GT(LongTake::sampleBytes, kFourGiB - 2 * static_cast<int64_t>(block.size()) * 2);
+            EXPECT_EQ(LongTake::sampleBytes % 4, 0);
+            EXPECT_EQ(log.count("reached the largest size its format can describe"), 1u);
+            EXPECT_TRUE(log.contains("E:0x"));
+            EXPECT_EQ(info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_16);
+            EXPECT_EQ(info.frames, LongTake::sampleBytes / 4);
+            EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "FORM");
+            EXPECT_EQ(static_cast<int64_t>(big32(header, 4)), fileSize(LongTake::path) - 8);
+        }
+    }
+}
+
+TEST(StreamedAudioFileWrite, ShortWavTakeIsAWavFile)
+{
+    const std::string folder = freshFolder();
+    const std::string path = folder + "/short.wav";
+    StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
+    std::vector<float> block(2 * 1000, 0.25f);
+    file->write(block.data(), block.size(), true);
+    Streamer::getInstance()->closeFile(file, true);
+    const std::vector<unsigned char> header = firstBytes(path, 12);
+    EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(header.begin() + 8, header.begin() + 12), "WAVE");
+    EXPECT_EQ(static_cast<int64_t>(little32(header, 4)), fileSize(path) - 8);
+    EXPECT_EQ(readBack(path).info.frames, 1000);
 }
 
 }  // namespace

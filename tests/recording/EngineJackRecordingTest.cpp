@@ -50,8 +50,9 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     const FormatRow rows[] = {
-        {0, 16, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_16},   {0, 24, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-        {0, 32, 0, SF_FORMAT_WAV | SF_FORMAT_FLOAT},    {0, 16, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+        // WAV takes read back with the extensible header (see EngineRecordingTest).
+        {0, 16, 0, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16}, {0, 24, 0, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
+        {0, 32, 0, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},  {0, 16, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
         {0, 24, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24}, {0, 32, 1, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
         {1, 16, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},  {1, 24, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
         {1, 32, 0, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},

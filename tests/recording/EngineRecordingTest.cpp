@@ -26,14 +26,16 @@ struct FormatRow {
     int format;  // what the file holds
 };
 
-// The format table: container, bits and the extensible flag as the opcode takes them.
+// The format table: container, bits and the extensible flag as the opcode takes them. A
+// WAV take below 4 GiB reads back with the extensible header whatever the flag: it is
+// written with the 64-bit sizes' container, which the library turns into WAV at the end.
 const FormatRow kFormats[] = {
-    {0, 16, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_16},    {0, 24, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-    {0, 32, 0, SF_FORMAT_WAV | SF_FORMAT_FLOAT},     {0, 16, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
+    {0, 16, 0, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},  {0, 24, 0, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
+    {0, 32, 0, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},   {0, 16, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
     {0, 24, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},  {0, 32, 1, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
     {1, 16, 0, SF_FORMAT_AIFF | SF_FORMAT_PCM_16},   {1, 24, 1, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
-    {1, 32, 0, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},    {7, 24, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_24},
-    {0, 8, 0, SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    {1, 32, 0, SF_FORMAT_AIFF | SF_FORMAT_FLOAT},    {7, 24, 1, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24},
+    {0, 8, 0, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16},
 };
 
 TEST(EngineRecording, EveryFormatOfTheTableRecordsTheSignalWhilePlaying)

@@ -95,7 +95,7 @@ TEST(FileOutputModule, ClampsEverySampleAndWritesNotANumberAsSilence)
         ASSERT_TRUE(recorder.module->stopRecording());
         ASSERT_TRUE(waitClosed(path));
         const ReadBack back = readBack(path);
-        EXPECT_EQ(back.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+        EXPECT_EQ(back.info.format, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
         EXPECT_EQ(back.samples, expected);
     }
 }
