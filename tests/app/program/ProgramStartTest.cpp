@@ -28,32 +28,20 @@ const std::vector<int> kExitSequence = {282, 287, 290, 512, 301, 262};
 const char* const kFoundLine = "found a driver whose name matches the ZUNA product: ";
 const char* const kRateFallbackLine =
     "KE_ENGINE_AUDIODEVICE_SETTINGS, current device does NOT support 44100Hz, reverting to 48000";
-const char* const kNoWindowYet =
-    "the instrument's main window is not built yet (332 refuses): the start was checked up to 332, "
-    "the program's end without it and the exit sequence";
 
 std::wstring wide(const std::string& text) { return korvex::toWide(text); }
 
-// The start sequence up to the main window: up to 332, and 534 of the default preset's
-// look at the arguments once the window is shown.
-std::vector<int> startSequence(const ProgramStart& start)
-{
-    return opcodesBetween(start.messages, 533, start.windowShown ? 534 : 332);
-}
+// The start sequence up to the main window: 332 shows it and ends with the default
+// preset's look at the arguments (534).
+std::vector<int> startSequence(const ProgramStart& start) { return opcodesBetween(start.messages, 533, 534); }
 
-std::vector<int> withWindow(std::vector<int> sequence, const ProgramStart& start)
-{
-    if (start.windowShown)
-        sequence.push_back(534);
-    return sequence;
-}
-
-// Every start, whatever its preferences: it ends by itself only without a main window,
-// with 1; with the window, the terminate signal closes it and the program ends with 0.
-// Both ways the exit sequence runs, and the program said it runs headless.
+// Every start, whatever its preferences: the main window is shown, the terminate signal
+// closes it, the exit sequence runs and the program ends with 0; it said it runs
+// headless.
 void expectCleanEnd(const ProgramStart& start)
 {
-    EXPECT_EQ(start.exitCode, start.windowShown ? 0 : 1) << start.output;
+    EXPECT_TRUE(start.windowShown) << start.output;
+    EXPECT_EQ(start.exitCode, 0) << start.output;
     EXPECT_EQ(opcodesBetween(start.messages, 282, 262), kExitSequence);
     EXPECT_NE(start.output.find("running headless as the sound source"), std::string::npos) << start.output;
 }
@@ -130,7 +118,7 @@ TEST_F(ProgramStartTest, FirstStartChoosesTheJackDeviceAndTheControllersPortsAnd
     const ProgramStart start = startProgram();
 
     EXPECT_EQ(startSequence(start),
-              withWindow({533, 261, 280, 280, 281, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332}, start));
+              (std::vector<int>{533, 261, 280, 280, 281, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332, 534}));
     // The stored-nothing rate of 44100 Hz is refused by the 48 kHz server: 286 falls back.
     const auto settings = std::find(start.messages.begin(), start.messages.end(), "KE_ENGINE_AUDIODEVICE_SETTINGS");
     const auto pair = std::find(settings, start.messages.end(), "KE_ENGINE_AUDIODEVICE_OUTPUTSTEREOPAIR_SET");
@@ -153,8 +141,6 @@ TEST_F(ProgramStartTest, FirstStartChoosesTheJackDeviceAndTheControllersPortsAnd
     EXPECT_EQ(storedPorts, (std::set<std::wstring>{wide(ports[0]), wide(ports[1])}));
     EXPECT_EQ(storedString(L"listingaudiodevices"), std::nullopt);
     EXPECT_EQ(storedString(L"listingmididevices"), std::nullopt);
-    if (!start.windowShown)
-        GTEST_SKIP() << kNoWindowYet;
 }
 
 TEST_F(ProgramStartTest, SecondStartRestoresTheStoredChoice)
@@ -166,8 +152,8 @@ TEST_F(ProgramStartTest, SecondStartRestoresTheStoredChoice)
     const ProgramStart second = startProgram();
     // The stored buffer size is looked for among the device's sizes (285) first.
     EXPECT_EQ(startSequence(second),
-              withWindow({533, 261, 280, 280, 281, 285, 285, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332},
-                         second));
+              (std::vector<int>{533, 261, 280, 280, 281, 285, 285, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332,
+                                534}));
     EXPECT_TRUE(holds(second.messages, "with 48000, 512"));
     EXPECT_FALSE(holds(second.messages, kRateFallbackLine));
     EXPECT_EQ(countStarting(second.messages, "Device :"), 0);
@@ -175,8 +161,6 @@ TEST_F(ProgramStartTest, SecondStartRestoresTheStoredChoice)
     EXPECT_EQ(countStarting(second.messages, "cannot set midi device:"), 0);
     expectCleanEnd(second);
     EXPECT_EQ(storedChoice(), stored);
-    if (!second.windowShown)
-        GTEST_SKIP() << kNoWindowYet;
 }
 
 TEST_F(ProgramStartTest, StaleOrDamagedPreferencesStartCleanly)
@@ -224,13 +208,11 @@ TEST_F(ProgramStartTest, StaleOrDamagedPreferencesStartCleanly)
         {"impossible sample rate", [] { storeDWORD(L"samplerate", 0xFFFFFFFF); },
          {"KE_ENGINE_AUDIODEVICE_SETTINGS, current device does NOT support -1Hz, reverting to 48000"}, 2, 512},
     };
-    bool windowShown = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         forgetProgramState();
         c.store();
         const ProgramStart start = startProgram();
-        windowShown = start.windowShown;
         for (const std::string& line : c.lines)
             EXPECT_TRUE(holds(start.messages, line)) << line;
         EXPECT_EQ(countStarting(start.messages, "KE_ENGINE_MIDIDEVICE_ENABLE"), c.enables);
@@ -239,8 +221,6 @@ TEST_F(ProgramStartTest, StaleOrDamagedPreferencesStartCleanly)
         expectCleanEnd(start);
         EXPECT_EQ(storedDWORD(L"buffersize"), c.bufferSize);
     }
-    if (!windowShown)
-        GTEST_SKIP() << kNoWindowYet;
 }
 
 // A JACK server of this test's own, stopped so that the engine's device enumeration hangs
@@ -308,8 +288,6 @@ TEST_F(ProgramStartTest, ListingGuardsOutliveAStartThatHangsInTheEnumeration)
     const ProgramStart after = startProgram();
     EXPECT_EQ(countStarting(after.messages, "Last "), 0);
     EXPECT_EQ(after.output.find("[message box]"), std::string::npos) << after.output;
-    if (!next.windowShown)
-        GTEST_SKIP() << kNoWindowYet;
 }
 
 }  // namespace
