@@ -2,6 +2,8 @@
 # Each installs what is missing (apt-get, as root), configures, builds, then runs.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Arguments of the program for `make run`, e.g. ARGS=song.zuna.
+ARGS ?=
 
 .PHONY: all deps configure build run test clean
 
@@ -17,7 +19,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@bash tools/run-program.sh $(BUILD)
+	@bash tools/run-program.sh $(BUILD) $(ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
