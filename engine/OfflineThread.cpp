@@ -1,6 +1,8 @@
 #include "engine/OfflineThread.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 
 #include <windows.h>
 
@@ -21,13 +23,15 @@ constexpr uint32_t kOfflinePriority = 60;
 // How long stop waits at a time for the thread's word that it has left its passes; the
 // word normally comes first.
 constexpr uint32_t kStopWaitMs = 5;
+// The longest single wait of the pacing, so that a stop is seen soon.
+constexpr std::chrono::milliseconds kPaceSliceMs(5);
 
 }  // namespace
 
 OfflineThread::OfflineThread()
     : _running(false), _exitRequested(false), _rendering(false), _wakeUp(new Condition("Offline")),
       _idle(new Condition("OfflineIdle")), _buffers(nullptr), _bufferFrames(0),
-      _devices(nullptr), _graph(nullptr)
+      _devices(nullptr), _graph(nullptr), _pacing(false), _pacedFrames(0)
 {
     setPriority(kOfflinePriority);
     ThreadDetached::start();
@@ -107,18 +111,40 @@ void OfflineThread::requestExit()
 
 void OfflineThread::onExit() { freeBuffers(); }
 
-void OfflineThread::renderBlock()
+uint32_t OfflineThread::renderBlock(double& sampleRate)
 {
     Context* context = getContext();
     Instance* instance = dynamic_cast<Instance*>(context);
     if (instance == nullptr)
-        return;
+        return 0;
     _devices->preProcess(context);
     uint32_t frames = instance->getDSPInfo()->bufferSize;
+    sampleRate = instance->getDSPInfo()->sampleRate;
     if (frames > _bufferFrames)
         frames = _bufferFrames;
     _graph->process(_buffers, frames);
     _devices->postProcess(context);
+    return frames;
+}
+
+void OfflineThread::paceAtFileEnd(uint32_t frames, double sampleRate)
+{
+    using Clock = std::chrono::steady_clock;
+    if (!_graph->isMIDIFileParked() || sampleRate <= 0.0) {
+        _pacing = false;
+        return;
+    }
+    if (!_pacing) {
+        _pacing = true;
+        _pacedSince = Clock::now();
+        _pacedFrames = 0;
+    }
+    _pacedFrames += frames;
+    const Clock::time_point due =
+        _pacedSince + std::chrono::duration_cast<Clock::duration>(
+                          std::chrono::duration<double>(static_cast<double>(_pacedFrames) / sampleRate));
+    for (Clock::time_point now = Clock::now(); now < due && _running && !_exitRequested; now = Clock::now())
+        std::this_thread::sleep_until(std::min(due, now + kPaceSliceMs));
 }
 
 uint32_t OfflineThread::Entry()
@@ -126,13 +152,17 @@ uint32_t OfflineThread::Entry()
     while (!_exitRequested) {
         _rendering = true;
         while (_running && !_exitRequested) {
+            uint32_t frames = 0;
+            double sampleRate = 0.0;
             try {
-                renderBlock();
+                frames = renderBlock(sampleRate);
             } catch (const std::exception& error) {
                 KX_LOG_E << error.what();
             }
+            paceAtFileEnd(frames, sampleRate);
             Sleep(0);
         }
+        _pacing = false;
         _rendering = false;
         _idle->signal();
         if (_exitRequested)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "engine/Contextual.h"
@@ -22,6 +23,10 @@ class GraphManager;
 //
 // Each rendering pass runs the device manager's pre step, the graph's block into render
 // buffers that nobody plays, and the post step, without pacing; no CPU load is stored.
+// Only once the MIDI file player has played past the end of its file and stands there do
+// the blocks follow the sample rate, as a device would take them: what a host renders
+// after the file's end (the instrument's last notes fading out) then lasts as long in
+// the file as the host lets it run, however fast the machine is.
 class OfflineThread : public ThreadDetached, public Contextual {
 public:
     OfflineThread();
@@ -44,7 +49,13 @@ protected:
     uint32_t Entry() override;
 
 private:
-    void renderBlock();
+    // One pass; the frames rendered (0 when the context is no engine instance) and the
+    // sample rate go to the pacing.
+    uint32_t renderBlock(double& sampleRate);
+    // After a pass: while the player stands at the end of its file, waits until the
+    // frames rendered since it got there have lasted as long in wall time (or until
+    // rendering is stopped).
+    void paceAtFileEnd(uint32_t frames, double sampleRate);
     void freeBuffers();
 
     std::atomic<bool> _running;
@@ -58,6 +69,11 @@ private:
     // Taken by start while the thread idles; the rendering passes use only these.
     DeviceManager* _devices;
     GraphManager* _graph;
+    // The thread's own: when the player was first found at the end, and the frames
+    // rendered since.
+    bool _pacing;
+    std::chrono::steady_clock::time_point _pacedSince;
+    uint64_t _pacedFrames;
 };
 
 }  // namespace korvex

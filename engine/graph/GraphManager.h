@@ -125,6 +125,9 @@ public:
     bool seekMIDIFile(int32_t percent);
     double getMIDIFilePosition();
     bool loadMIDIFile(const char* path);
+    // Block thread (or any): the player has played past the end of its file and stands
+    // there (MIDIFilePlayer::isParked).
+    bool isMIDIFileParked();
 
     // channel 0 left, 1 right; false for another channel (error line) or when nothing was
     // measured since the last read.

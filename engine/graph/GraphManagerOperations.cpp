@@ -393,6 +393,11 @@ bool GraphManager::loadMIDIFile(const char* path)
     return _midiFilePlayer != nullptr && _midiFilePlayer->load(path);
 }
 
+bool GraphManager::isMIDIFileParked()
+{
+    return _midiFilePlayer != nullptr && _midiFilePlayer->isParked();
+}
+
 bool GraphManager::getAudioStatForChannel(int32_t channel, uint8_t& clipped, float& meterPeak,
                                           float& heldPeak, float& lastPeak)
 {

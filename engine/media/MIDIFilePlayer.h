@@ -64,6 +64,9 @@ public:
     virtual void seek(double fraction);
     // position / length: 0 at the start, 1 at the end; 0 without a file.
     virtual double getPosition();
+    // Whether the player has played past the end of its file and stands there, until a
+    // seek or a load; stopping it there does not end that. Any thread.
+    bool isParked() const { return _parked.load(); }
 
     // The 48 reset events: for each channel 0 to 15, controllers 64, 123, 120 with value 0.
     static const std::vector<MIDIEvent>& resetEvents();
@@ -90,8 +93,8 @@ private:
     std::vector<MIDIEvent> _blockEvents;
     bool _resetPending;
     // At the end of the file: its reset events were delivered, further blocks bring
-    // nothing until a seek or a load.
-    bool _parked;
+    // nothing until a seek or a load. Read by the offline render thread between blocks.
+    std::atomic<bool> _parked;
     // A load stopped the playing player; the next block ends the notes it left sounding.
     std::atomic<bool> _loadStoppedPlaying;
     NoteTracker _noteTracker;
