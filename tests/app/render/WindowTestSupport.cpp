@@ -1,0 +1,115 @@
+#include "WindowTestSupport.h"
+
+#include <kx/TestHooks.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "SmfWriter.h"
+#include "gui/Application.h"
+
+namespace windowtest {
+
+void ensureToolkit()
+{
+    static korvex::KVX::Application* application = [] {
+        auto* made = new korvex::KVX::Application();
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        korvex::KVX::Application::setInstance(instance);
+        korvex::setProgramInstance(instance);
+        made->init();
+        return made;
+    }();
+    (void)application;
+}
+
+EngineSession::EngineSession(bool instrument)
+{
+    ensureToolkit();
+    _ready = op(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
+             op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock) == KE_RESULT_DONE &&
+             (!instrument || op(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED);
+}
+
+EngineSession::~EngineSession()
+{
+    op(KE_ENGINE_SHUTDOWN);
+}
+
+std::string testPath(const std::string& name)
+{
+    return smf::testFolder() + "/" + name;
+}
+
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+std::string writeNotes(const std::string& name, const std::vector<double>& quarters, double endQuarters)
+{
+    constexpr int kDivision = 480;
+    smf::Track track;
+    track.tempo(0, 120).timeSignature(0, 4, 2);
+    double at = 0.0;
+    int key = 60;
+    for (double start : quarters) {
+        track.noteOn(static_cast<uint32_t>(std::lround((start - at) * kDivision)), 0, key, 110);
+        track.noteOff(kDivision, 0, key);
+        at = start + 1.0;
+        key = key == 72 ? 60 : key + 4;
+    }
+    track.endOfTrack(static_cast<uint32_t>(std::lround((endQuarters - at) * kDivision)));
+    return smf::write(name, smf::file(0, kDivision, {track}));
+}
+
+std::string writeRefusedFile(const std::string& name)
+{
+    smf::Track track;
+    track.noteOn(10, 0, 60, 100).endOfTrack(10);
+    return smf::write(name, smf::file(1, 0, {track}));
+}
+
+namespace {
+
+struct Search {
+    const wchar_t* title;
+    HWND found;
+};
+
+BOOL CALLBACK matchTitle(HWND hwnd, LPARAM context)
+{
+    auto* search = reinterpret_cast<Search*>(context);
+    if (IsWindowVisible(hwnd) && textOf(hwnd) == search->title) {
+        search->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND shownWindow(const wchar_t* title)
+{
+    Search search{title, nullptr};
+    EnumWindows(matchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring textOf(HWND hwnd)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(hwnd, text, 1024);
+    return text;
+}
+
+std::wstring lastBox()
+{
+    wchar_t caption[256] = {};
+    wchar_t text[1024] = {};
+    if (!kxGetLastMessageBox(caption, 256, text, 1024, nullptr))
+        return L"";
+    return std::wstring(caption) + L"|" + text;
+}
+
+}  // namespace windowtest
