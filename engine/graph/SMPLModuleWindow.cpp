@@ -13,6 +13,7 @@
 
 #include "app/windows/AudioFileRecorderGUI.h"
 #include "app/windows/PlayerPanel.h"
+#include "app/windows/RenderOffline.h"
 #include "engine/graph/GraphManager.h"
 #include "gui/Application.h"
 #include "gui/MainWindow.h"
@@ -192,8 +193,13 @@ void SMPLModule::onCommand(int command)
         if (GraphManager* graph = GraphManager::getInstance(); graph != nullptr && _mainWindow != nullptr)
             graph->showCustomModuleUI(0, _mainWindow->getHWND());
         break;
-    // The preferences (2001) and offline render (2002) dialogs are not part of this
-    // program yet: like unknown ids, they do nothing.
+    case kRenderOffline:
+        // The dialog runs inside its constructor.
+        if (_mainWindow != nullptr)
+            delete new samplerapp::RenderOffline(_mainWindow->getHWND());
+        break;
+    // The preferences dialog (2001) is not part of this program yet: like unknown ids,
+    // it does nothing.
     default:
         break;
     }
@@ -223,12 +229,15 @@ void SMPLModule::onTimer()
 
 void SMPLModule::setOffline(bool offline)
 {
+    const bool wasOffline = _offline;
     _offline = offline;
     if (offline) {
         AudioFileRecorderGUI* recorder = recorderPanel();
         if (recorder != nullptr && recorder->isRecording())
             recorder->stop();
-    } else if (PlayerPanel* player = playerPanel()) {
+    } else if (PlayerPanel* player = playerPanel(); player != nullptr && wasOffline) {
+        // Only the end of offline rendering: any other settings change would stop a
+        // playing file and take it back to its start.
         player->loadFile();
     }
 }
