@@ -27,24 +27,6 @@ constexpr int kRate = 48000;
 
 void waitMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-// The JACK server's own device ("system"; other clients with audio ports are listed as
-// devices too); -1 when it is not listed.
-int32_t jackDevice()
-{
-    int32_t count = 0;
-    EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)), KE_RESULT_DONE);
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
-    int32_t written = 0;
-    if (count > 0) {
-        EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count), KE_RESULT_DONE);
-    }
-    for (int32_t i = 0; i < written; ++i)
-        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK &&
-            std::string(records[static_cast<size_t>(i)].name) == "system")
-            return records[static_cast<size_t>(i)].id;
-    return -1;
-}
-
 // The id of the MIDI input device of that name; -1 when it is not listed.
 int32_t midiInput(const std::string& name)
 {
@@ -81,7 +63,7 @@ TEST(ZunaInstrumentOnJack, PlaysLiveMIDIInRealTimeAndFollowsTheBreath)
     const std::string stream = "kxinstr-" + pid;
     PaJack_SetClientName(stream.c_str());
     ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-    const int32_t device = jackDevice();
+    const int32_t device = jackSystemDevice();
     ASSERT_GE(device, 0) << "the JACK dummy server is listed";
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, 256), KE_RESULT_DONE);

@@ -24,22 +24,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-int32_t jackSystemDevice()
-{
-    int32_t count = 0;
-    EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)), KE_RESULT_DONE);
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
-    int32_t written = 0;
-    if (count > 0) {
-        EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count), KE_RESULT_DONE);
-    }
-    for (int32_t i = 0; i < written; ++i)
-        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK &&
-            std::string(records[static_cast<size_t>(i)].name) == "system")
-            return records[static_cast<size_t>(i)].id;
-    return -1;
-}
-
 double rms(const recording_test::ReadBack& file)
 {
     double sum = 0.0;
@@ -64,7 +48,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        const int32_t device = jackSystemDevice();
+        const int32_t device = instrumenttest::jackSystemDevice();
         ASSERT_GE(device, 0) << "the JACK dummy server is listed";
         ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
         ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, 256), KE_RESULT_DONE);
