@@ -1,6 +1,9 @@
 #include "app/windows/Prefs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -60,21 +63,30 @@ std::wstring recordName(const char (&name)[N])
     return toWide(std::string(name, strnlen(name, N)));
 }
 
-// The engine's audio device records, with the current device's id; empty on failure.
-std::vector<AudioDeviceRecord> listAudioDevices(int32_t& current)
+// A list of the engine's (list protocol): the count, then `between` (the reads the
+// dialog makes before it lists), then the items into a zeroed array of that count. Empty
+// when the engine refuses either call or lists nothing.
+template <typename T>
+std::vector<T> listFromEngine(int32_t opcode, intptr_t kind, const std::function<void()>& between)
 {
     int32_t count = 0;
-    if (engineCall(KE_ENGINE_AUDIODEVICE_LIST, 0, engineArgument(&count)) != KE_RESULT_DONE || count <= 0)
+    if (engineCall(opcode, 0, engineArgument(&count), 0, kind) != KE_RESULT_DONE || count <= 0)
         return {};
-    current = -1;
-    engineCall(KE_ENGINE_AUDIODEVICE_GET, engineArgument(&current));
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
-    std::memset(records.data(), 0, records.size() * sizeof(AudioDeviceRecord));
-    if (engineCall(KE_ENGINE_AUDIODEVICE_LIST, engineArgument(records.data()), engineArgument(&count), count) !=
-        KE_RESULT_DONE)
+    between();
+    std::vector<T> items(static_cast<size_t>(count));   // zeroed
+    if (engineCall(opcode, engineArgument(items.data()), engineArgument(&count), count, kind) != KE_RESULT_DONE)
         return {};
-    records.resize(std::min(records.size(), static_cast<size_t>(std::max(count, 0))));
-    return records;
+    items.resize(std::min(items.size(), static_cast<size_t>(std::max(count, 0))));
+    return items;
+}
+
+// The engine's audio device records, with the current device's id.
+std::vector<AudioDeviceRecord> listAudioDevices(int32_t& current)
+{
+    return listFromEngine<AudioDeviceRecord>(KE_ENGINE_AUDIODEVICE_LIST, 0, [&current] {
+        current = -1;
+        engineCall(KE_ENGINE_AUDIODEVICE_GET, engineArgument(&current));
+    });
 }
 
 void resetCombo(HWND dialog, int id)
@@ -100,7 +112,8 @@ AudioFileRecorderGUI* recorderOf(HWND owner)
     GetClassNameW(owner, name, 32);
     if (wcscmp(name, L"KVXWindowClass") != 0 && wcscmp(name, L"KVXWindowClassBG") != 0)
         return nullptr;
-    auto* window = dynamic_cast<KVX::MainWindow*>(reinterpret_cast<KVX::Window*>(GetWindowLongPtrW(owner, GWLP_USERDATA)));
+    auto* object = reinterpret_cast<KVX::Window*>(GetWindowLongPtrW(owner, GWLP_USERDATA));
+    auto* window = dynamic_cast<KVX::MainWindow*>(object);
     return window == nullptr ? nullptr : dynamic_cast<AudioFileRecorderGUI*>(window->getRecorderPanel());
 }
 
@@ -150,8 +163,7 @@ INT_PTR CALLBACK Prefs::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
         EndDialog(dialog, 1);
         return 1;
     case WM_COMMAND:
-        self->onCommand(LOWORD(wParam), HIWORD(wParam));
-        return 1;
+        return self->onCommand(LOWORD(wParam), HIWORD(wParam)) ? 1 : 0;
     case WM_NOTIFY:
         if (lParam != 0)
             self->onNotify(*reinterpret_cast<const NMHDR*>(lParam));
@@ -175,39 +187,32 @@ void Prefs::initialise(HWND dialog)
     fillBufferSizeList();
 }
 
-void Prefs::onCommand(int id, int notification)
+bool Prefs::onCommand(int id, int notification)
 {
     if (id == kPrefsOk) {
         EndDialog(_dialog, 1);
-        return;
+        return true;
     }
     if (notification != CBN_SELCHANGE)
-        return;
+        return false;
     switch (id) {
-    case kPrefsAudioDevice: onDeviceChanged(); break;
-    case kPrefsStereoPair: onStereoPairChanged(); break;
-    case kPrefsSampleRate: onSampleRateChanged(); break;
-    case kPrefsBufferSize: onBufferSizeChanged(); break;
-    case kPrefsHostApi: onApiChanged(); break;
-    default: break;
+    case kPrefsAudioDevice: onDeviceChanged(); return true;
+    case kPrefsStereoPair: onStereoPairChanged(); return true;
+    case kPrefsSampleRate: onSampleRateChanged(); return true;
+    case kPrefsBufferSize: onBufferSizeChanged(); return true;
+    case kPrefsHostApi: onApiChanged(); return true;
+    default: return false;
     }
 }
 
 void Prefs::onNotify(const NMHDR& header)
 {
-    if (header.code != LVN_ITEMCHANGED || _changingCheck)
+    if (header.code != LVN_ITEMCHANGED)
         return;
     if (header.idFrom == kPrefsMidiInputs && _inputList != nullptr)
         _inputList->pollChecks();
     else if (header.idFrom == kPrefsMidiOutputs && _outputList != nullptr)
         _outputList->pollChecks();
-}
-
-void Prefs::setCheckQuietly(CheckedListView& list, int index, bool checked)
-{
-    _changingCheck = true;
-    list.setChecked(index, checked);
-    _changingCheck = false;
 }
 
 void Prefs::report(HWND owner, const wchar_t* text) const
@@ -242,22 +247,16 @@ void Prefs::fillMidiDeviceLists(int kind)
                                inputs ? L"Input MIDI Devices" : L"Output MIDI Devices");
     list->addListener(this);
 
-    int32_t count = 0;
-    if (engineCall(KE_ENGINE_MIDIDEVICE_LIST, 0, engineArgument(&count), 0, kind) != KE_RESULT_DONE || count <= 0)
-        return;
     EngineDeviceIdList used;
-    engineCall(KE_ENGINE_MIDIDEVICE_GETUSED, engineArgument(&used), 0, kind);
-    std::vector<MIDIDeviceRecord> records(static_cast<size_t>(count));
-    std::memset(records.data(), 0, records.size() * sizeof(MIDIDeviceRecord));
-    if (engineCall(KE_ENGINE_MIDIDEVICE_LIST, engineArgument(records.data()), engineArgument(&count), count, kind) !=
-        KE_RESULT_DONE)
-        return;
-    records.resize(std::min(records.size(), static_cast<size_t>(std::max(count, 0))));
+    const std::vector<MIDIDeviceRecord> records =
+        listFromEngine<MIDIDeviceRecord>(KE_ENGINE_MIDIDEVICE_LIST, kind, [&used, kind] {
+            engineCall(KE_ENGINE_MIDIDEVICE_GETUSED, engineArgument(&used), 0, kind);
+        });
     const std::set<int32_t> inUse(used.begin(), used.end());
     for (const MIDIDeviceRecord& record : records) {
         list->addItem(recordName(record.name));
         if (inUse.count(record.id) != 0)
-            setCheckQuietly(*list, static_cast<int>(ids.size()), true);
+            list->setChecked(static_cast<int>(ids.size()), true);
         ids.push_back(record.id);
     }
 }
@@ -272,10 +271,12 @@ void Prefs::itemChecked(int listId, int index, bool checked)
                                       checked ? kEnable : kDisable);
     if (!checked || result == KE_RESULT_DONE)
         return;
-    // Not made (1) or not opened (9): the device is not in use, and the line says so.
+    // Not made (1) or not opened (9): the device is not in use, and the line says so. The
+    // list remembers the state before it changes the check box, so the change notice that
+    // comes back polls no change and sends no disable.
     CheckedListView* list = inputs ? _inputList : _outputList;
     if (list != nullptr)
-        setCheckQuietly(*list, index, false);
+        list->setChecked(index, false);
     report(_dialog, kMidiUnavailable);
 }
 
@@ -363,16 +364,11 @@ void Prefs::fillValueList(int32_t listOpcode, int comboId, std::vector<int>& val
 {
     values.clear();
     resetCombo(_dialog, comboId);
-    int32_t count = 0;
-    if (engineCall(listOpcode, 0, engineArgument(&count)) != KE_RESULT_DONE || count <= 0)
-        return;
     int32_t rate = 0;
     int32_t bufferSize = 0;
-    engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&rate), engineArgument(&bufferSize));
-    std::vector<int32_t> listed(static_cast<size_t>(count), 0);
-    if (engineCall(listOpcode, engineArgument(listed.data()), engineArgument(&count), count) != KE_RESULT_DONE)
-        return;
-    listed.resize(std::min(listed.size(), static_cast<size_t>(std::max(count, 0))));
+    const std::vector<int32_t> listed = listFromEngine<int32_t>(listOpcode, 0, [&rate, &bufferSize] {
+        engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&rate), engineArgument(&bufferSize));
+    });
     const int32_t current = rates ? rate : bufferSize;
     size_t selected = 0;
     bool found = false;

@@ -64,7 +64,8 @@ public:
 
 private:
     void initialise(HWND dialog);
-    void onCommand(int id, int notification);
+    // True when the command was the dialog's.
+    bool onCommand(int id, int notification);
     void onNotify(const NMHDR& header);
     // The selected entry of a combo box when it indexes values, else -1.
     int selection(int comboId, size_t values) const;
@@ -75,8 +76,6 @@ private:
     int32_t applySampleRate();
     int32_t applyBufferSize();
     void stopRecording();
-    // A check changed by the dialog itself: the list's change notice is not polled.
-    void setCheckQuietly(CheckedListView& list, int index, bool checked);
     void report(HWND owner, const wchar_t* text) const;
     void restartAudio();
 
@@ -92,7 +91,6 @@ private:
     std::vector<int> _bufferSizes;
     bool _wasPlaying = false;
     HWND _owner;
-    bool _changingCheck = false;
 };
 
 }  // namespace korvex::samplerapp

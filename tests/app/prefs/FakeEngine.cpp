@@ -73,6 +73,8 @@ std::vector<EngineCall> FakeEngine::changes() const
 int32_t FakeEngine::entry(int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t, float)
 {
     g_engine->calls.push_back({opcode, a3, a4});
+    if (g_engine->observer)
+        g_engine->observer(g_engine->calls.back());
     return g_engine->answer(opcode, a1, a2, a3, a4);
 }
 

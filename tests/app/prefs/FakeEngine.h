@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -64,6 +65,8 @@ public:
     int32_t startResult = KE_RESULT_DONE;
 
     std::vector<EngineCall> calls;
+    // Called with each call before it is answered.
+    std::function<void(const EngineCall&)> observer;
     // The calls that change the engine: device, settings, pair, transport, MIDI devices,
     // recording stop.
     std::vector<EngineCall> changes() const;

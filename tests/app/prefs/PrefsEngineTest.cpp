@@ -116,7 +116,9 @@ TEST_F(PrefsEngine, ABufferSizeChosenIsSetWithAudioStoppedAndRestarted)
         index = static_cast<int>(std::find(sizes.begin(), sizes.end(), L"512") - sizes.begin());
         return true;
     })};
-    steps.push_back(onPrefs([&](HWND dlg) { return index < static_cast<int>(sizes.size()) && dropCombo(dlg, kPrefsBufferSize); }));
+    steps.push_back(onPrefs([&](HWND dlg) {
+        return index < static_cast<int>(sizes.size()) && dropCombo(dlg, kPrefsBufferSize);
+    }));
     steps.push_back(onPrefs([&](HWND dlg) { return pickDropped(dlg, kPrefsBufferSize, index); }));
     steps.push_back(clickOk());
     ASSERT_TRUE(runPrefs(owner, steps));

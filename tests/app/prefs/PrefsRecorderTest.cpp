@@ -1,0 +1,133 @@
+// The preferences dialog over the instrument's main window while its recorder panel
+// records on the JACK dummy server: a new sample rate ends the take through the panel
+// before the rate is sent, so the file keeps the rate its header says and the panel
+// shows that the recording has ended; a new buffer size leaves the take going.
+//
+// The JACK server offers one rate, so the dialog talks to a stand-in engine that offers
+// two, while the main window and its panel talk to the real one.
+#include <KorvexEngine.h>
+#include <gtest/gtest.h>
+#include <kx/TestHooks.h>
+#include <kx/WindowTestAPI.h>
+
+#include "FakeEngine.h"
+#include "MainWindowSupport.h"
+#include "PrefsDriver.h"
+#include "RecordingTestSupport.h"
+#include "app/windows/PrefsTemplate.h"
+
+using namespace korvex::mainwindowtest;
+using prefstest::EngineCall;
+using prefstest::FakeEngine;
+using prefstest::operator+;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+int32_t jackDevice()
+{
+    int32_t count = 0;
+    op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count));
+    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
+    int32_t written = 0;
+    if (count > 0)
+        op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count);
+    for (int32_t i = 0; i < written; ++i) {
+        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK)
+            return records[static_cast<size_t>(i)].id;
+    }
+    return -1;
+}
+
+class PrefsRecorder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setUpProgram(); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
+        const int32_t device = jackDevice();
+        ASSERT_GE(device, 0);
+        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, 256), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
+        op(KE_ENGINE_INSTRUMENT_ADD);
+        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
+        settle();
+        window = mainWindow();
+        ASSERT_NE(window, nullptr);
+        recorder = recorderOf(window);
+        ASSERT_TRUE(recorder.found());
+
+        engine.audio = {{0, KE_HOSTAPI_JACK, "system", 2, {kRate, 44100}, {256, 512}}};
+        engine.device = 0;
+        engine.rate = kRate;
+        engine.bufferSize = 256;
+        engine.playing = true;
+        // What the panel shows when the dialog sends the new settings.
+        engine.observer = [this](const EngineCall& call) {
+            if (call.opcode == KE_ENGINE_AUDIODEVICE_SETTINGS)
+                shownAtSettings.push_back(recorder.enabled() + " " + narrowPath(recorder.text()));
+        };
+    }
+    void TearDown() override
+    {
+        closeMainWindows();
+        op(KE_ENGINE_AUDIO_STOP);
+        op(KE_ENGINE_SHUTDOWN);
+        settle();
+    }
+
+    // A file chosen in the save dialog, then the record button.
+    void startTake(const std::wstring& path)
+    {
+        UserScript script({choose(path)});
+        clickMiddle(recorder.choose);
+        ASSERT_TRUE(run(script));
+        clickMiddle(recorder.record);
+        settle();
+        kxRunFor(300);
+        ASSERT_EQ(recorder.enabled(), "-+-");
+    }
+
+    FakeEngine engine;
+    TempFolder folder;
+    HWND window = nullptr;
+    Recorder recorder;
+    std::vector<std::string> shownAtSettings;
+};
+
+TEST_F(PrefsRecorder, ANewRateEndsTheTakeThroughThePanelBeforeTheRateIsSent)
+{
+    const std::wstring take = folder.sub(L"before-rate.wav");
+    startTake(take);
+    ASSERT_TRUE(prefstest::runPrefs(window, prefstest::choose(korvex::samplerapp::kPrefsSampleRate, 1) +
+                                                std::vector<UserScript::Step>{prefstest::clickOk()}));
+    EXPECT_EQ(shownAtSettings, std::vector<std::string>{"--+ Empty"});
+    // The panel ended it with the engine itself: the stand-in saw no stop of its own.
+    EXPECT_EQ(engine.changes(),
+              (std::vector<EngineCall>{{KE_ENGINE_AUDIO_STOP, 0, 0},
+                                       {KE_ENGINE_AUDIODEVICE_SETTINGS, 44100, 256},
+                                       {KE_ENGINE_AUDIO_START, 0, 0}}))
+        << prefstest::describe(engine.changes());
+    const std::string path = narrowPath(take);
+    ASSERT_TRUE(recording_test::waitUntil([&] { return !recording_test::isOpenInProcess(path); }));
+    const recording_test::ReadBack back = recording_test::readBack(path);
+    ASSERT_TRUE(back.opened);
+    EXPECT_EQ(back.info.samplerate, kRate);
+    EXPECT_GT(back.info.frames, kRate / 5);
+}
+
+TEST_F(PrefsRecorder, ANewBufferSizeLeavesTheTakeGoing)
+{
+    startTake(folder.sub(L"buffer.wav"));
+    ASSERT_TRUE(prefstest::runPrefs(window, prefstest::choose(korvex::samplerapp::kPrefsBufferSize, 1) +
+                                                std::vector<UserScript::Step>{prefstest::clickOk()}));
+    EXPECT_EQ(shownAtSettings, std::vector<std::string>{"-+- buffer"});
+    EXPECT_EQ(recorder.enabled(), "-+-");
+    clickMiddle(recorder.stop);
+    settle();
+}
+
+}  // namespace
