@@ -100,6 +100,16 @@ protected:
         settle();
         return mainWindow();
     }
+    // The instrument added and its window shown, with the chunk it then holds.
+    HWND showInstrument(const std::vector<uint8_t>& chunk = {})
+    {
+        addInstrument();
+        HWND window = show();
+        if (!chunk.empty()) {
+            EXPECT_TRUE(setChunk(chunk));
+        }
+        return window;
+    }
 
     TempFolder folder;
 };
@@ -174,8 +184,7 @@ TEST_F(MainWindowTest, SecondShowShowsTheSameWindowAndTheOtherWindowOpcodesAnswe
 {
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_FAILED) << "no instrument yet";
     EXPECT_TRUE(mainWindows().empty());
-    addInstrument();
-    HWND window = show();
+    HWND window = showInstrument();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_HIDE);
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
@@ -195,8 +204,7 @@ TEST_F(MainWindowTest, SecondShowShowsTheSameWindowAndTheOtherWindowOpcodesAnswe
 TEST_F(MainWindowTest, WithoutAViewTheWindowStillHoldsTheRecorderPanel)
 {
     useDataFolder(dataFolderWithoutView());
-    addInstrument();
-    HWND window = show();
+    HWND window = showInstrument();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(viewOf(window), nullptr);
     RECT client{};
@@ -213,14 +221,11 @@ TEST_F(MainWindowTest, WithoutAViewTheWindowStillHoldsTheRecorderPanel)
 
 TEST_F(MainWindowTest, SaveLoadAndDefaultPresetsRoundTripThroughTheMenus)
 {
-    addInstrument();
-    HWND window = show();
-    ASSERT_NE(window, nullptr);
-    const std::wstring preset = folder.sub(L"mine.zuna");
-
     // File > Save as...: the engine's chunk, nothing else.
     const std::vector<uint8_t> saved = chunkWithGain(0.3f);
-    ASSERT_TRUE(setChunk(saved));
+    HWND window = showInstrument(saved);
+    ASSERT_NE(window, nullptr);
+    const std::wstring preset = folder.sub(L"mine.zuna");
     ASSERT_TRUE(menuCommand(window, 0, 1, {choose(preset)}));
     EXPECT_EQ(readBytes(narrowPath(preset)), saved);
 
@@ -410,13 +415,11 @@ TEST_F(MainWindowTest, ASaveThatCannotWriteTheWholeFileFailsAndKeepsTheOldPreset
 
 TEST_F(MainWindowTest, ASaveThroughTheMenuIntoAShortWriteLeavesTheOldPreset)
 {
-    addInstrument();
-    HWND window = show();
+    HWND window = showInstrument(chunkWithGain(1.3f));
     ASSERT_NE(window, nullptr);
     const std::wstring preset = folder.sub(L"keep.zuna");
     const std::vector<uint8_t> old = chunkWithGain(0.4f);
     writeBytes(narrowPath(preset), old);
-    ASSERT_TRUE(setChunk(chunkWithGain(1.3f)));
     std::unique_ptr<FileSizeLimit> limit;
     ASSERT_TRUE(menuCommand(window, 0, 1, {onDialog([&](HWND dlg) {
                                 limit = std::make_unique<FileSizeLimit>(20);
@@ -429,8 +432,7 @@ TEST_F(MainWindowTest, ASaveThroughTheMenuIntoAShortWriteLeavesTheOldPreset)
 
 TEST_F(MainWindowTest, AfterTheWindowWentSettingsAndOfflineSwitchesTouchNothingGone)
 {
-    addInstrument();
-    HWND window = show();
+    HWND window = showInstrument();
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
     settle();
@@ -451,8 +453,7 @@ TEST_F(MainWindowTest, AfterTheModuleWentTheWindowsTimerAndMenusTouchNothingGone
 {
     for (const int32_t opcode : {KE_ENGINE_INSTRUMENT_REMOVE, KE_ENGINE_SHUTDOWN}) {
         SCOPED_TRACE(opcode);
-        addInstrument();
-        HWND window = show();
+        HWND window = showInstrument();
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(op(opcode), KE_RESULT_DONE);
         EXPECT_TRUE(IsWindow(window));

@@ -80,6 +80,17 @@ protected:
     }
     // A note that sounds without breath (its velocity sets the loudness).
     void playNote() { input->put(instrumenttest::noteOn(0, 69, 110)); }
+    // The file chosen, a note played and the record button pressed; the loop then runs
+    // for that long while the panel records.
+    bool recordFor(const std::wstring& path, DWORD ms)
+    {
+        if (!chooseFile(path))
+            return false;
+        playNote();
+        clickMiddle(recorder.record);
+        keepRunning(ms);
+        return recorder.enabled() == "-+-";
+    }
 
     TempFolder folder;
     instrumenttest::ScriptedInput* input = nullptr;
@@ -158,11 +169,7 @@ TEST_F(RecorderPanelTest, ARefusedRecordingShowsAMessageAndKeepsTheFileChosen)
 TEST_F(RecorderPanelTest, OfflineRenderingStopsTheRecording)
 {
     const std::wstring take = folder.sub(L"before-offline.wav");
-    ASSERT_TRUE(chooseFile(take));
-    playNote();
-    clickMiddle(recorder.record);
-    keepRunning(400);
-    ASSERT_EQ(recorder.enabled(), "-+-");
+    ASSERT_TRUE(recordFor(take, 400));
     ASSERT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_OFFLINE_SET, 0, 0, 1), KE_RESULT_DONE);
     settle();
@@ -180,10 +187,7 @@ TEST_F(RecorderPanelTest, OfflineRenderingStopsTheRecording)
 TEST_F(RecorderPanelTest, ClosingTheWindowWhileRecordingEndsTheRecording)
 {
     const std::wstring take = folder.sub(L"closed.wav");
-    ASSERT_TRUE(chooseFile(take));
-    playNote();
-    clickMiddle(recorder.record);
-    keepRunning(300);
+    ASSERT_TRUE(recordFor(take, 300));
     const size_t logStart = logEntries().size();
     PostMessageW(window, WM_CLOSE, 0, 0);
     settle();
