@@ -75,14 +75,7 @@ protected:
         peer = new PeerProcess({kClient, "--out", "keys", "--out", "gone", "--in", "synth"});
         ASSERT_TRUE(peer->ready());
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        int32_t jack = -1;
-        for (const AudioDeviceRecord& r : korvex::audiotest::listDevices()) {
-            if (r.hostApi == KE_HOSTAPI_JACK)
-                jack = r.id;
-        }
-        ASSERT_GE(jack, 0);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, jack), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+        ASSERT_TRUE(korvex::miditest::chooseJackAudioDevice(256));
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     }
     static void TearDownTestSuite()

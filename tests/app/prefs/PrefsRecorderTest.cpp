@@ -10,6 +10,7 @@
 #include <kx/TestHooks.h>
 #include <kx/WindowTestAPI.h>
 
+#include "EngineMidiSupport.h"
 #include "FakeEngine.h"
 #include "MainWindowSupport.h"
 #include "PrefsDriver.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr int kRate = 48000;
 
-int32_t jackDevice()
-{
-    int32_t count = 0;
-    op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count));
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
-    int32_t written = 0;
-    if (count > 0)
-        op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count);
-    for (int32_t i = 0; i < written; ++i) {
-        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK)
-            return records[static_cast<size_t>(i)].id;
-    }
-    return -1;
-}
-
 class PrefsRecorder : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setUpProgram(); }
@@ -47,10 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        const int32_t device = jackDevice();
-        ASSERT_GE(device, 0);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, 256), KE_RESULT_DONE);
+        ASSERT_TRUE(korvex::miditest::chooseJackAudioDevice(256));
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
         op(KE_ENGINE_INSTRUMENT_ADD);
         ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
