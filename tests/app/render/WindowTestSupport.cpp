@@ -7,6 +7,7 @@
 
 #include "SmfWriter.h"
 #include "gui/Application.h"
+#include "gui/MainWindow.h"
 
 namespace windowtest {
 
@@ -34,6 +35,25 @@ EngineSession::EngineSession(bool instrument)
 EngineSession::~EngineSession()
 {
     op(KE_ENGINE_SHUTDOWN);
+}
+
+korvex::KVX::MainWindow* showMainWindow()
+{
+    if (op(KE_ENGINE_INSTRUMENT_GUI_SHOW) != KE_RESULT_DONE)
+        return nullptr;
+    HWND hwnd = shownWindow(L"Ovak Zef USB");
+    return hwnd != nullptr ? reinterpret_cast<korvex::KVX::MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))
+                           : nullptr;
+}
+
+void closeMainWindow(korvex::KVX::MainWindow* window)
+{
+    if (window == nullptr)
+        return;
+    DestroyWindow(window->getHWND());
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
 }
 
 std::string testPath(const std::string& name)

@@ -12,6 +12,10 @@
 
 #include <KorvexEngine.h>
 
+namespace korvex::KVX {
+class MainWindow;
+}
+
 namespace windowtest {
 
 // The toolkit's classes registered and both instance handles stored, once per process.
@@ -43,6 +47,13 @@ public:
 private:
     bool _ready = false;
 };
+
+// The instrument's main window as the program shows it (332), its toolkit object found
+// through the window's user data; null when it was not shown.
+korvex::KVX::MainWindow* showMainWindow();
+// Destroys the main window (which deletes its panels) and takes the quit message it
+// posts out of the queue, so that it ends no later loop.
+void closeMainWindow(korvex::KVX::MainWindow* window);
 
 // A file in the test's home folder, and its path as the file dialogs give it.
 std::string testPath(const std::string& name);
