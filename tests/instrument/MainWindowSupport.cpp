@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -304,6 +305,11 @@ void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> logEntries() { return instrumenttest::logEntries(instrumenttest::engineLogPath()); }
+std::vector<std::string> logEntries(size_t from)
+{
+    std::vector<std::string> entries = instrumenttest::logEntries(instrumenttest::engineLogPath());
+    entries.erase(entries.begin(), entries.begin() + static_cast<long>(std::min(from, entries.size())));
+    return entries;
+}
 
 }  // namespace korvex::mainwindowtest

@@ -92,7 +92,8 @@ std::vector<uint8_t> chunkWithGain(float gain);
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// The engine's log entries ("I" + message, ...), as the instrument tests read them.
-std::vector<std::string> logEntries();
+// The engine's log entries ("I" + message, ...), as the instrument tests read them; those
+// from the given count of entries on.
+std::vector<std::string> logEntries(size_t from = 0);
 
 }  // namespace korvex::mainwindowtest

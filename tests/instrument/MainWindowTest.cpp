@@ -172,8 +172,7 @@ TEST_F(MainWindowTest, ViewMenusAndRecorderPanel)
     EXPECT_EQ(menuItems(GetSubMenu(bar, 1)), (std::vector<std::wstring>{L"2001 Preferences", L"2003 Zef Configuration"}));
 
     // The show asks for the program's arguments (a preset may be named there).
-    const std::vector<std::string> entries = logEntries();
-    const std::vector<std::string> shown(entries.begin() + static_cast<long>(logStart), entries.end());
+    const std::vector<std::string> shown = logEntries(logStart);
     const int show = instrumenttest::indexOf(shown, "IKE_ENGINE_INSTRUMENT_GUI_SHOW");
     const int arguments = instrumenttest::indexOf(shown, "IKE_ENGINE_APP_ARGUMENTS_GET");
     EXPECT_GE(show, 0);
@@ -199,6 +198,16 @@ TEST_F(MainWindowTest, SecondShowShowsTheSameWindowAndTheOtherWindowOpcodesAnswe
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_ISSHOWN), KE_RESULT_FAILED);
     EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(MainWindowTest, ToolsZefConfigurationAsksTheCustomModuleToShowItsWindow)
+{
+    ASSERT_EQ(op(KE_ENGINE_CUSTOM_MODULE_ADD), KE_RESULT_UNHANDLED);
+    HWND window = showInstrument();
+    ASSERT_NE(window, nullptr);
+    const size_t logStart = logEntries().size();
+    ASSERT_TRUE(menuCommand(window, 1, 1));
+    EXPECT_GE(instrumenttest::indexOf(logEntries(logStart), "IZefModule::showUI in"), 0);
 }
 
 TEST_F(MainWindowTest, WithoutAViewTheWindowStillHoldsTheRecorderPanel)

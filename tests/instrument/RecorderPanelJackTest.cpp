@@ -192,10 +192,7 @@ TEST_F(RecorderPanelTest, ClosingTheWindowWhileRecordingEndsTheRecording)
     PostMessageW(window, WM_CLOSE, 0, 0);
     settle();
     EXPECT_TRUE(mainWindows().empty());
-    const std::vector<std::string> entries = logEntries();
-    EXPECT_GE(instrumenttest::indexOf(std::vector<std::string>(entries.begin() + static_cast<long>(logStart), entries.end()),
-                                      "IKE_ENGINE_RECORDING_STOP"),
-              0);
+    EXPECT_GE(instrumenttest::indexOf(logEntries(logStart), "IKE_ENGINE_RECORDING_STOP"), 0);
     const std::string path = narrowPath(take);
     ASSERT_TRUE(recording_test::waitUntil([&] { return !recording_test::isOpenInProcess(path); }));
     EXPECT_GT(recording_test::readBack(path).info.frames, kRate / 5);
