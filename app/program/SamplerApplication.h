@@ -46,9 +46,10 @@ public:
     int32_t audioDeviceApi(int32_t id) const;
 
     // Presets of the instrument in slot 0: a ".zuna" file holds exactly the bytes of its
-    // state chunk. A load takes a regular file of 1 byte up to ChunkFile's bound; a save
+    // state chunk. A load takes a regular file of 1 byte up to kMaxPresetSize; a save
     // replaces the file only once the whole chunk is written, so a failed save leaves the
     // old preset as it was. Failures are logged.
+    static constexpr size_t kMaxPresetSize = 16u << 20;
     // True when the file was read whole and the instrument accepted it.
     bool loadChunkFile(const std::wstring& path);
     // The open dialog, then loadChunkFile; false when it was cancelled.

@@ -140,17 +140,20 @@ void SamplerApplication::chooseAudioDevice()
 }
 
 // The engine takes any buffer size it is given, so a damaged stored value would size the
-// audio buffers: only a size the device offers is taken.
+// audio buffers: only a size the device offers is taken. The device tests every size it
+// could offer each time it is asked, which takes a while, so it is asked once, into room
+// for far more sizes than it has, and not at all for the size the start falls back to.
 int32_t SamplerApplication::storedBufferSize(uint32_t stored) const
 {
-    int32_t count = 0;
-    if (callEngine(KE_ENGINE_AUDIODEVICE_BUFFERSIZE_LIST, 0, argument(&count)) != KE_RESULT_DONE || count <= 0)
+    if (stored == static_cast<uint32_t>(kDefaultBufferSize))
         return kDefaultBufferSize;
-    std::vector<int32_t> sizes(static_cast<size_t>(count), 0);
-    if (callEngine(KE_ENGINE_AUDIODEVICE_BUFFERSIZE_LIST, argument(sizes.data()), argument(&count), count) !=
+    constexpr int32_t kRoom = 64;
+    std::vector<int32_t> sizes(kRoom, 0);
+    int32_t count = 0;
+    if (callEngine(KE_ENGINE_AUDIODEVICE_BUFFERSIZE_LIST, argument(sizes.data()), argument(&count), kRoom) !=
         KE_RESULT_DONE)
         return kDefaultBufferSize;
-    sizes.resize(std::min(sizes.size(), static_cast<size_t>(std::max(count, 0))));
+    sizes.resize(static_cast<size_t>(std::clamp(count, 0, kRoom)));
     const bool offered = std::find(sizes.begin(), sizes.end(), static_cast<int32_t>(stored)) != sizes.end();
     return offered ? static_cast<int32_t>(stored) : kDefaultBufferSize;
 }

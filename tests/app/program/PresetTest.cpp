@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -183,11 +184,14 @@ TEST_F(PresetTest, SavedPresetsLoadBack)
         SCOPED_TRACE(road.what);
         ASSERT_TRUE(engineLoad(chunkA));
         const Bytes saved = engineChunk();
+        std::vector<std::string> entries = entriesOf(road.file.parent_path());
+        entries.push_back(road.file.filename().string());
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
         ASSERT_TRUE(road.save());
         EXPECT_EQ(fileBytes(road.file), saved);
-        // Nothing beside the preset: the file it was written into is gone.
-        for (const std::string& name : entriesOf(road.file.parent_path()))
-            EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+        // Nothing beside the preset: the file it was written into first is gone.
+        EXPECT_EQ(entriesOf(road.file.parent_path()), entries);
 
         ASSERT_TRUE(engineLoad(chunkB));
         ASSERT_NE(engineChunk(), saved);
@@ -235,7 +239,7 @@ TEST_F(PresetTest, LoadTakesOnlyAWholePresetFile)
         {"file beyond the bound", "huge.zuna",
          [](const std::string& p) {
              writeBytes(p, {1});
-             fs::resize_file(p, (64u << 20) + 1);
+             fs::resize_file(p, SamplerApplication::kMaxPresetSize + 1);
          },
          "load chunk cannot read file : ", false},
         {"bytes that are no chunk", "noise.zuna", [](const std::string& p) { writeBytes(p, Bytes(60, 0x5A)); },

@@ -150,10 +150,10 @@ TEST_F(ProgramStartTest, SecondStartRestoresTheStoredChoice)
     ASSERT_EQ(stored.at(L"nbmididevice"), L"2");
 
     const ProgramStart second = startProgram();
-    // The stored buffer size is looked for among the device's sizes (285) first.
+    // The stored buffer size is the one a start falls back to: the device's sizes (285)
+    // are not asked for.
     EXPECT_EQ(startSequence(second),
-              (std::vector<int>{533, 261, 280, 280, 281, 285, 285, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332,
-                                534}));
+              (std::vector<int>{533, 261, 280, 280, 281, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332, 534}));
     EXPECT_TRUE(holds(second.messages, "with 48000, 512"));
     EXPECT_FALSE(holds(second.messages, kRateFallbackLine));
     EXPECT_EQ(countStarting(second.messages, "Device :"), 0);
