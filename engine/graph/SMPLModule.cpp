@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include <KorvexProduct.h>
+#include <kx/Utf8Prefix.h>
 
 #include "engine/DSPInfo.h"
 #include "runtime/LogLine.h"
@@ -100,13 +101,8 @@ void SMPLModule::setFormat()
 
 void SMPLModule::setDataPath(const std::string& text)
 {
-    size_t length = text.size();
-    if (length >= kDataPathSize) {
-        length = kDataPathSize - 1;
-        // Never leave half a UTF-8 character at the end.
-        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-            --length;
-    }
+    // Never leave half a UTF-8 character at the end.
+    const size_t length = kxUtf8PrefixLength(text.data(), text.size(), kDataPathSize - 1);
     std::memcpy(_dataPath, text.data(), length);
     _dataPath[length] = '\0';
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include <kx/Utf8Prefix.h>
+
 namespace korvex::midi {
 
 namespace {
@@ -34,12 +36,7 @@ bool bridgesListedDevice(const MidiPortEntry& port, std::span<const MidiSnapshot
 
 void cutPortName(const std::string& name, char (&out)[32])
 {
-    size_t length = name.size();
-    if (length > 31) {
-        length = 31;
-        // Back up over continuation bytes to the start of the character cut in two.
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-    }
+    const size_t length = kxUtf8PrefixLength(name.data(), name.size(), 31);
     std::memcpy(out, name.data(), length);
     std::memset(out + length, 0, sizeof out - length);
 }

@@ -78,4 +78,40 @@ size_t Utf8Codec::encode(char32_t c, char out[4])
     return 4;
 }
 
+std::wstring Utf8Codec::toWide(const char* text, size_t length)
+{
+    std::wstring out;
+    if (text == nullptr)
+        return out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    out.reserve(length);
+    for (size_t i = 0; i < length;) {
+        char32_t c;
+        bool valid;
+        i += decode(bytes + i, length - i, &c, &valid);
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return out;
+}
+
+std::string Utf8Codec::toUtf8(const wchar_t* text, size_t length)
+{
+    std::string out;
+    if (text == nullptr)
+        return out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        char32_t c = static_cast<char32_t>(text[i]);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (!isScalarValue(c))
+            c = kReplacementCharacter;
+        char bytes[4];
+        out.append(bytes, encode(c, bytes));
+    }
+    return out;
+}
+
 } // namespace korvex::platform

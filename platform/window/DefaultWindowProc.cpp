@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <kx/Utf8Prefix.h>
+
 #include "window/GlobalLock.h"
 #include "window/Presenter.h"
 #include "window/WideText.h"
@@ -238,10 +240,7 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
         }
         const std::string s = utf8FromWide(text.c_str(), static_cast<int>(text.size()));
         auto* out = reinterpret_cast<char*>(lParam);
-        size_t n = std::min<size_t>(s.size(), size_t(wParam) - 1);
-        while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) {
-            --n;
-        }
+        const size_t n = kxUtf8PrefixLength(s.data(), s.size(), size_t(wParam) - 1);
         std::memcpy(out, s.c_str(), n);
         out[n] = 0;
         return static_cast<LRESULT>(n);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <kx/Utf8Prefix.h>
+
 #include "window/MessageLoop.h"
 #include "window/WideText.h"
 
@@ -86,11 +88,7 @@ LRESULT ansiToWideCall(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         }
         const std::string s = utf8FromWide(buffer.data(), static_cast<int>(std::min<size_t>(size_t(n), buffer.size())));
         auto* out = reinterpret_cast<char*>(lParam);
-        size_t count = std::min<size_t>(s.size(), size_t(wParam) - 1);
-        // Never cut a character in two.
-        while (count > 0 && count < s.size() && (static_cast<unsigned char>(s[count]) & 0xC0) == 0x80) {
-            --count;
-        }
+        const size_t count = kxUtf8PrefixLength(s.data(), s.size(), size_t(wParam) - 1);
         std::memcpy(out, s.c_str(), count);
         out[count] = 0;
         return static_cast<LRESULT>(count);

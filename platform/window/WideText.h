@@ -7,7 +7,8 @@
 
 namespace korvex::win {
 
-// length -1: up to the terminating null. Invalid sequences become U+FFFD.
+// length -1: up to the terminating null. Bad input is replaced as the text conversion
+// functions replace it (one decoder, posix/Utf8Codec.h).
 std::wstring wideFromUtf8(const char* text, int length = -1);
 std::string utf8FromWide(const wchar_t* text, int length = -1);
 // Lengths without a terminating null.

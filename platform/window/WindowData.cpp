@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <kx/Utf8Prefix.h>
+
 #include "window/MessageLoop.h"
 #include "window/Painting.h"
 #include "window/Presenter.h"
@@ -260,10 +262,7 @@ KXAPI int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount)
                                              reinterpret_cast<LPARAM>(lpString)));
     }
     const std::string s = utf8FromWide(stored.c_str());
-    size_t n = std::min<size_t>(s.size(), size_t(nMaxCount) - 1);
-    while (n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) {
-        --n;
-    }
+    const size_t n = kxUtf8PrefixLength(s.data(), s.size(), size_t(nMaxCount) - 1);
     std::memcpy(lpString, s.c_str(), n);
     lpString[n] = 0;
     return static_cast<int>(n);

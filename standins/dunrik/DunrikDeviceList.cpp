@@ -8,17 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <kx/Utf8Prefix.h>
+
 namespace korvex::dunrik {
 
 namespace {
 
 std::string cut(std::string name)
 {
-    if (name.size() > 31) {
-        size_t length = 31;
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
-        name.resize(length);
-    }
+    name.resize(kxUtf8PrefixLength(name.data(), name.size(), 31));
     return name;
 }
 

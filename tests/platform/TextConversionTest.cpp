@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -77,6 +78,70 @@ TEST(TextConversion, BadInputIsReplacedOrRefused)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
     EXPECT_EQ(MultiByteToWideChar(CP_UTF7, 0, "a", 1, nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+// Bad input, as every road of narrow text into the platform reads it: the conversion
+// function, a window's narrow title and SetWindowTextA. All of them must read it alike.
+TEST(TextConversion, WindowTextsDecodeBadInputAsTheConversionDoes)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"KxTextConversionClass";
+    RegisterClassW(&windowClass);
+    const std::string cases[] = {
+        "a\xE2\x82" "b",             // a character cut short before an ASCII byte
+        "a\xFF" "b",                  // a byte that starts nothing
+        "\xC0\xAF",                  // an overlong form
+        "\xED\xA0\x80",             // an encoded surrogate
+        "\xF4\x90\x80\x80",        // above U+10FFFF
+        "x\xE4\xB8",                 // cut short at the end
+        "\xF0\x9F\x8E" "\xC3\xA9", // a four-byte form cut short before a whole character
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const std::wstring expected = toWide(bytes);
+        HWND window = CreateWindowExA(0, "KxTextConversionClass", bytes.c_str(), WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                      nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        wchar_t read[64] = {};
+        GetWindowTextW(window, read, 64);
+        EXPECT_EQ(std::wstring(read), expected) << "title";
+        ASSERT_TRUE(SetWindowTextA(window, bytes.c_str()));
+        GetWindowTextW(window, read, 64);
+        EXPECT_EQ(std::wstring(read), expected) << "SetWindowTextA";
+        DestroyWindow(window);
+    }
+    EXPECT_EQ(toWide("a\xE2\x82" "b"), std::wstring(L"a\uFFFDb"));
+}
+
+// A narrow buffer too small for the text ends before the character that would not fit
+// whole.
+TEST(TextConversion, NarrowWindowTextIsCutAtACharacter)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = L"KxTextCutClass";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"KxTextCutClass", L"a\u00e9\u4e2d", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        int size;
+        const char* text;
+    } cases[] = {{2, "a"}, {3, "a"}, {4, "a\xC3\xA9"}, {6, "a\xC3\xA9"}, {7, "a\xC3\xA9\xE4\xB8\xAD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        char buffer[16];
+        std::memset(buffer, 'z', sizeof buffer);
+        const int length = GetWindowTextA(window, buffer, c.size);
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(length, static_cast<int>(std::strlen(c.text)));
+        std::memset(buffer, 'z', sizeof buffer);
+        EXPECT_EQ(SendMessageA(window, WM_GETTEXT, c.size, reinterpret_cast<LPARAM>(buffer)),
+                  static_cast<LRESULT>(std::strlen(c.text)));
+        EXPECT_STREQ(buffer, c.text);
+    }
+    DestroyWindow(window);
 }
 
 } // namespace
