@@ -32,6 +32,8 @@ extern "C" int posix_memalign(void** block, size_t alignment, size_t size)
     return *block != nullptr ? 0 : ENOMEM;
 }
 
+// Every form that a delete below frees is replaced, so that no block of another
+// allocator (a sanitizer's own operator new, say) ever reaches std::free.
 void* operator new(size_t size)
 {
     countAllocation();
@@ -40,9 +42,27 @@ void* operator new(size_t size)
     throw std::bad_alloc();
 }
 
+void* operator new[](size_t size) { return ::operator new(size); }
+
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    countAllocation();
+    return std::malloc(size != 0 ? size : 1);
+}
+
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+
 void operator delete(void* block) noexcept { std::free(block); }
 
 void operator delete(void* block, size_t) noexcept { std::free(block); }
+
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+
+void operator delete[](void* block) noexcept { std::free(block); }
+
+void operator delete[](void* block, size_t) noexcept { std::free(block); }
+
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace korvex::test {
 

@@ -2,7 +2,7 @@
 // from) while counting is switched on: either every thread's, or only the calling
 // thread's, so that a test can tell the audio path's own allocations from those of
 // threads it doesn't control. Linking AllocationCounter.cpp replaces the global operator
-// new and delete and posix_memalign.
+// new and delete (the single and array forms, plain and nothrow) and posix_memalign.
 #pragma once
 
 namespace korvex::test {
