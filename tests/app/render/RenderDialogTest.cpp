@@ -25,6 +25,7 @@
 #include "app/windows/EngineAccess.h"
 #include "app/windows/RenderOffline.h"
 #include "app/windows/RenderOfflineTemplate.h"
+#include "gui/MainWindow.h"
 #include "gui/Window.h"
 
 using namespace windowtest;
@@ -507,6 +508,28 @@ TEST_F(RenderDialog, AudioThatWasRunningStopsWhileTheDialogIsOpenAndStartsAfter)
     EXPECT_EQ(recorder.opcodes(),
               (std::vector<int32_t>{KE_ENGINE_AUDIO_ISPLAYING, KE_ENGINE_AUDIO_STOP, KE_ENGINE_AUDIO_START}));
     EXPECT_FALSE(korvex::samplerapp::lastAudioStartFailed());
+}
+
+TEST_F(RenderDialog, TheMainWindowOpensItForCommand2002)
+{
+    korvex::KVX::MainWindow* window = showMainWindow();
+    ASSERT_NE(window, nullptr);
+    HWND main = window->getHWND();
+    HWND owner = nullptr;
+    bool mainEnabled = true;
+    {
+        UserScript script({onRender([&](HWND dialog) {
+            owner = GetWindow(dialog, GW_OWNER);
+            mainEnabled = IsWindowEnabled(main) != FALSE;
+            return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
+        })});
+        SendMessageW(main, WM_COMMAND, 2002, 0);
+        EXPECT_TRUE(script.finished() && !script.timedOut());
+    }
+    EXPECT_EQ(owner, main);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    closeMainWindow(window);
 }
 
 }  // namespace
