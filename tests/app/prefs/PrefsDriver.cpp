@@ -157,10 +157,6 @@ std::vector<UserScript::Step> operator+(std::vector<UserScript::Step> a, const s
     return a;
 }
 
-}  // namespace prefstest
-
-namespace prefstest {
-
 bool matchesReference(HWND hwnd, const std::string& name, int tolerance, std::string& why)
 {
     const std::string picture = testFilePath(name);

@@ -45,10 +45,6 @@ std::wstring lastBox();
 
 std::vector<UserScript::Step> operator+(std::vector<UserScript::Step> a, const std::vector<UserScript::Step>& b);
 
-}  // namespace prefstest
-
-namespace prefstest {
-
 // Writes the window's picture under the test's home folder and compares it with
 // tests/app/prefs/reference/name, each colour channel within tolerance; why says what
 // differed. With KX_UPDATE_GUI_REFERENCE=1 the reference is written instead (look at it
