@@ -1,0 +1,215 @@
+// The offline render dialog end to end on a dense MIDI file of our own (3 minutes, eight
+// voices, 44.1 kHz in 512-frame blocks): both files chosen through the file dialogs,
+// "Render" pressed, and the dialog left to run its render, its tail and its end, as a user
+// would. The counter "x_realtime" is the file's duration over the wall time from the
+// press of "Render" to the moment the player stands at the end of the file (a watcher
+// thread looks every 100 microseconds); the tail after that is excluded. The target is 300
+// or more. "tail_seconds" is the audio the WAV file holds after the file's end, and
+// "dialog_seconds" the whole time from the press to the end of the render.
+//
+// Run it by hand, headless (DISPLAY cleared). The engine's log goes to $XDG_DATA_HOME (a
+// folder of its own under /tmp unless set).
+#include <benchmark/benchmark.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <KorvexEngine.h>
+#include <sndfile.h>
+
+#include "DialogDriver.h"
+#include "EightVoiceFile.h"
+#include "app/windows/RenderOffline.h"
+#include "app/windows/RenderOfflineTemplate.h"
+#include "engine/graph/GraphManager.h"
+#include "gui/Application.h"
+#include "gui/Window.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr uint32_t kBlock = 512;
+
+fs::path workFolder()
+{
+    static const fs::path folder = [] {
+        const fs::path path = fs::temp_directory_path() / "kx-render-dialog-benchmark";
+        fs::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+int32_t op(int32_t opcode, intptr_t a3 = 0, intptr_t a4 = 0)
+{
+    return engineOpcode(opcode, 0, 0, a3, a4, 0, 0.0f);
+}
+
+int64_t wavFrames(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0;
+    sf_close(file);
+    return info.frames;
+}
+
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+HWND renderDialog()
+{
+    HWND active = GetActiveWindow();
+    wchar_t title[64] = {};
+    if (active != nullptr)
+        GetWindowTextW(active, title, 64);
+    return active != nullptr && std::wstring(title) == L"Render Offline" ? active : nullptr;
+}
+
+UserScript::Step click(int id)
+{
+    return [id] {
+        HWND dialog = renderDialog();
+        return dialog != nullptr && clickControl(dialog, id);
+    };
+}
+
+UserScript::Step choose(const std::string& path)
+{
+    return onDialog([name = wide(path)](HWND dialog) { return typeInto(dialog, edt1, name) && clickControl(dialog, IDOK); });
+}
+
+void ensureToolkit()
+{
+    static korvex::KVX::Application* application = [] {
+        auto* made = new korvex::KVX::Application();
+        HINSTANCE instance = GetModuleHandleW(nullptr);
+        korvex::KVX::Application::setInstance(instance);
+        korvex::setProgramInstance(instance);
+        made->init();
+        return made;
+    }();
+    (void)application;
+}
+
+struct DialogRender {
+    double toEnd = 0.0;       // press of "Render" to the player at the file's end
+    double toClosed = 0.0;    // press of "Render" to the end of the render
+    bool finished = false;
+};
+
+DialogRender renderThroughTheDialog(const std::string& midi, const std::string& wav)
+{
+    DialogRender result;
+    std::atomic<bool> watching{false};
+    std::atomic<bool> stop{false};
+    Clock::time_point pressed;
+    Clock::time_point atEnd;
+    Clock::time_point closed;
+    // The player's end, seen from outside the application thread without an opcode.
+    std::thread watcher([&] {
+        korvex::GraphManager* graph = korvex::GraphManager::getInstance();
+        while (!stop.load()) {
+            if (watching.load() && graph->isMIDIFileParked()) {
+                atEnd = Clock::now();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+
+    auto* owner = new korvex::KVX::Window(korvex::KVX::Point{40, 40}, korvex::KVX::Size{500, 400}, 0, 0, L"Owner",
+                                          L"owner");
+    owner->show(true);
+    {
+        UserScript script(
+            {
+                click(korvex::samplerapp::kRenderChooseMidi),
+                choose(midi),
+                click(korvex::samplerapp::kRenderChooseAudio),
+                choose(wav),
+                [&] {
+                    HWND dialog = renderDialog();
+                    if (dialog == nullptr)
+                        return false;
+                    watching = true;
+                    pressed = Clock::now();
+                    return clickControl(dialog, korvex::samplerapp::kRenderStart);
+                },
+                // The render has ended when "Render" is off and the progress window gone.
+                [&] {
+                    HWND dialog = renderDialog();
+                    if (dialog == nullptr)
+                        return false;
+                    closed = Clock::now();
+                    return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
+                },
+            },
+            IDOK, 120000);
+        delete new korvex::samplerapp::RenderOffline(owner->getHWND());
+        result.finished = script.finished() && !script.timedOut();
+    }
+    DestroyWindow(owner->getHWND());
+    stop = true;
+    watcher.join();
+    result.toEnd = std::chrono::duration<double>(atEnd - pressed).count();
+    result.toClosed = std::chrono::duration<double>(closed - pressed).count();
+    result.finished = result.finished && atEnd > pressed;
+    return result;
+}
+
+void BM_RenderDialog(benchmark::State& state)
+{
+    ensureToolkit();
+    const std::string midi = midifile_bench::writeEightVoiceFile((workFolder() / "eight-voices.mid").string());
+    const std::string wav = (workFolder() / "eight-voices.wav").string();
+    double speed = 0.0;
+    double tail = 0.0;
+    double dialog = 0.0;
+    std::string error;
+    const bool ready = op(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
+                       op(KE_ENGINE_AUDIODEVICE_SETTINGS, kRate, kBlock) == KE_RESULT_DONE &&
+                       op(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED;
+    if (!ready)
+        error = "engine or instrument not available";
+    for (auto _ : state) {
+        if (!error.empty())
+            break;
+        fs::remove(wav);
+        const DialogRender render = renderThroughTheDialog(midi, wav);
+        if (!render.finished) {
+            error = "the dialog did not finish its render";
+            break;
+        }
+        state.SetIterationTime(render.toEnd);
+        speed += midifile_bench::kEightVoiceSeconds / render.toEnd;
+        tail += static_cast<double>(wavFrames(wav)) / kRate - midifile_bench::kEightVoiceSeconds;
+        dialog += render.toClosed;
+    }
+    op(KE_ENGINE_SHUTDOWN);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["x_realtime"] = speed / n;
+    state.counters["tail_seconds"] = tail / n;
+    state.counters["dialog_seconds"] = dialog / n;
+}
+BENCHMARK(BM_RenderDialog)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
