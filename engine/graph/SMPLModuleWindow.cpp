@@ -13,6 +13,7 @@
 
 #include "app/windows/AudioFileRecorderGUI.h"
 #include "app/windows/PlayerPanel.h"
+#include "app/windows/Prefs.h"
 #include "app/windows/RenderOffline.h"
 #include "engine/graph/GraphManager.h"
 #include "gui/Application.h"
@@ -193,13 +194,15 @@ void SMPLModule::onCommand(int command)
         if (GraphManager* graph = GraphManager::getInstance(); graph != nullptr && _mainWindow != nullptr)
             graph->showCustomModuleUI(0, _mainWindow->getHWND());
         break;
+    case kPreferences:
+        // Both dialogs run inside their constructors.
+        if (_mainWindow != nullptr)
+            delete new samplerapp::Prefs(_mainWindow->getHWND());
+        break;
     case kRenderOffline:
-        // The dialog runs inside its constructor.
         if (_mainWindow != nullptr)
             delete new samplerapp::RenderOffline(_mainWindow->getHWND());
         break;
-    // The preferences dialog (2001) is not part of this program yet: like unknown ids,
-    // it does nothing.
     default:
         break;
     }
