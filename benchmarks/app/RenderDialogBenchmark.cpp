@@ -23,16 +23,16 @@
 #include <KorvexEngine.h>
 #include <sndfile.h>
 
-#include "DialogDriver.h"
 #include "EightVoiceFile.h"
-#include "app/windows/RenderOffline.h"
+#include "RenderDriver.h"
+#include "WindowTestSupport.h"
 #include "app/windows/RenderOfflineTemplate.h"
 #include "engine/graph/GraphManager.h"
-#include "gui/Application.h"
-#include "gui/Window.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using windowtest::op;
+using windowtest::operator+;
 
 namespace {
 
@@ -49,11 +49,6 @@ fs::path workFolder()
     return folder;
 }
 
-int32_t op(int32_t opcode, intptr_t a3 = 0, intptr_t a4 = 0)
-{
-    return engineOpcode(opcode, 0, 0, a3, a4, 0, 0.0f);
-}
-
 int64_t wavFrames(const std::string& path)
 {
     SF_INFO info{};
@@ -62,46 +57,6 @@ int64_t wavFrames(const std::string& path)
         return 0;
     sf_close(file);
     return info.frames;
-}
-
-std::wstring wide(const std::string& text)
-{
-    return std::wstring(text.begin(), text.end());
-}
-
-HWND renderDialog()
-{
-    HWND active = GetActiveWindow();
-    wchar_t title[64] = {};
-    if (active != nullptr)
-        GetWindowTextW(active, title, 64);
-    return active != nullptr && std::wstring(title) == L"Render Offline" ? active : nullptr;
-}
-
-UserScript::Step click(int id)
-{
-    return [id] {
-        HWND dialog = renderDialog();
-        return dialog != nullptr && clickControl(dialog, id);
-    };
-}
-
-UserScript::Step choose(const std::string& path)
-{
-    return onDialog([name = wide(path)](HWND dialog) { return typeInto(dialog, edt1, name) && clickControl(dialog, IDOK); });
-}
-
-void ensureToolkit()
-{
-    static korvex::KVX::Application* application = [] {
-        auto* made = new korvex::KVX::Application();
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        korvex::KVX::Application::setInstance(instance);
-        korvex::setProgramInstance(instance);
-        made->init();
-        return made;
-    }();
-    (void)application;
 }
 
 struct DialogRender {
@@ -130,38 +85,23 @@ DialogRender renderThroughTheDialog(const std::string& midi, const std::string& 
         }
     });
 
-    auto* owner = new korvex::KVX::Window(korvex::KVX::Point{40, 40}, korvex::KVX::Size{500, 400}, 0, 0, L"Owner",
-                                          L"owner");
-    owner->show(true);
-    {
-        UserScript script(
-            {
-                click(korvex::samplerapp::kRenderChooseMidi),
-                choose(midi),
-                click(korvex::samplerapp::kRenderChooseAudio),
-                choose(wav),
-                [&] {
-                    HWND dialog = renderDialog();
-                    if (dialog == nullptr)
-                        return false;
+    result.finished = windowtest::runRenderDialog(
+        windowtest::chooseFiles(midi, wav) +
+            std::vector<UserScript::Step>{
+                windowtest::onRender([&](HWND dialog) {
                     watching = true;
                     pressed = Clock::now();
                     return clickControl(dialog, korvex::samplerapp::kRenderStart);
-                },
-                // The render has ended when "Render" is off and the progress window gone.
-                [&] {
-                    HWND dialog = renderDialog();
-                    if (dialog == nullptr)
+                }),
+                // The render has ended: the progress window gone, "Render" off.
+                windowtest::onRender([&](HWND dialog) {
+                    if (windowtest::shownWindow(L"Rendering") != nullptr || windowtest::renderEnabled(dialog))
                         return false;
                     closed = Clock::now();
                     return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
-                },
+                }),
             },
-            IDOK, 120000);
-        delete new korvex::samplerapp::RenderOffline(owner->getHWND());
-        result.finished = script.finished() && !script.timedOut();
-    }
-    DestroyWindow(owner->getHWND());
+        120000);
     stop = true;
     watcher.join();
     result.toEnd = std::chrono::duration<double>(atEnd - pressed).count();
@@ -172,7 +112,7 @@ DialogRender renderThroughTheDialog(const std::string& midi, const std::string& 
 
 void BM_RenderDialog(benchmark::State& state)
 {
-    ensureToolkit();
+    windowtest::ensureToolkit();
     const std::string midi = midifile_bench::writeEightVoiceFile((workFolder() / "eight-voices.mid").string());
     const std::string wav = (workFolder() / "eight-voices.wav").string();
     double speed = 0.0;
@@ -180,7 +120,7 @@ void BM_RenderDialog(benchmark::State& state)
     double dialog = 0.0;
     std::string error;
     const bool ready = op(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
-                       op(KE_ENGINE_AUDIODEVICE_SETTINGS, kRate, kBlock) == KE_RESULT_DONE &&
+                       op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock) == KE_RESULT_DONE &&
                        op(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED;
     if (!ready)
         error = "engine or instrument not available";

@@ -7,7 +7,8 @@ pkg_check_modules(KX_APP_WINDOWS_TEST_SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(KX_APP_WINDOWS_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
 
 add_library(kx_app_windows_test_support STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/EngineRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EngineRecorder.cpp ${CMAKE_CURRENT_LIST_DIR}/RenderDriver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tests/window/PngImage.cpp ${CMAKE_SOURCE_DIR}/tests/window/ReferencePicture.cpp)
 target_include_directories(kx_app_windows_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}
   ${CMAKE_SOURCE_DIR}/tests/midifile ${CMAKE_SOURCE_DIR}/tests/window ${CMAKE_SOURCE_DIR}/tests/common)

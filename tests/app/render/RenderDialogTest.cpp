@@ -12,114 +12,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "DialogDriver.h"
 #include "EngineRecorder.h"
+#include "RenderDriver.h"
+#include "WavReadBack.h"
 #include "WindowTestSupport.h"
 #include "app/windows/EngineAccess.h"
-#include "app/windows/RenderOffline.h"
 #include "app/windows/RenderOfflineTemplate.h"
 #include "gui/MainWindow.h"
-#include "gui/Window.h"
 
 using namespace windowtest;
-using korvex::samplerapp::RenderOffline;
 
 namespace {
 
 constexpr int kRate = EngineSession::kRate;
 constexpr int64_t kBlock = EngineSession::kBlock;
 const std::wstring kNoSelection = L"No selection";
-
-// The dialog when it is the active window.
-HWND renderDialog()
-{
-    HWND active = GetActiveWindow();
-    return active != nullptr && textOf(active) == L"Render Offline" ? active : nullptr;
-}
-
-UserScript::Step onRender(std::function<bool(HWND)> step)
-{
-    return [step = std::move(step)] {
-        HWND dialog = renderDialog();
-        return dialog != nullptr && step(dialog);
-    };
-}
-
-UserScript::Step click(int id)
-{
-    return onRender([id](HWND dialog) { return clickControl(dialog, id); });
-}
-
-// Types the path into the active file dialog and presses OK.
-UserScript::Step choose(const std::string& path)
-{
-    return onDialog([name = wide(path)](HWND dialog) { return typeInto(dialog, edt1, name) && clickControl(dialog, IDOK); });
-}
-
-UserScript::Step closeDialog()
-{
-    return onRender([](HWND dialog) { return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE; });
-}
-
-bool renderEnabled(HWND dialog)
-{
-    return IsWindowEnabled(GetDlgItem(dialog, korvex::samplerapp::kRenderStart)) != FALSE;
-}
-
-std::wstring label(HWND dialog, int id)
-{
-    return textOf(GetDlgItem(dialog, id));
-}
-
-// The first child of that window class.
-HWND childOfClass(HWND parent, const wchar_t* className)
-{
-    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[64] = {};
-        GetClassNameW(child, name, 64);
-        if (wcscasecmp(name, className) == 0)
-            return child;
-    }
-    return nullptr;
-}
-
-// Chooses both files: the MIDI file first, then the WAV file.
-std::vector<UserScript::Step> chooseFiles(const std::string& midi, const std::string& wav)
-{
-    return {click(korvex::samplerapp::kRenderChooseMidi), choose(midi), click(korvex::samplerapp::kRenderChooseAudio),
-            choose(wav)};
-}
-
-std::vector<UserScript::Step> operator+(std::vector<UserScript::Step> a, const std::vector<UserScript::Step>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Runs the dialog (owned by a plain shown window) while the script runs; false when the
-// script did not finish in time.
-bool runDialog(std::vector<UserScript::Step> steps, DWORD limitMs = 20000)
-{
-    auto* owner = new korvex::KVX::Window(korvex::KVX::Point{40, 40}, korvex::KVX::Size{500, 400}, 0, 0, L"Owner",
-                                          L"owner");
-    owner->show(true);
-    HWND ownerHwnd = owner->getHWND();
-    bool done = false;
-    {
-        UserScript script(std::move(steps), IDOK, limitMs);
-        delete new RenderOffline(ownerHwnd);
-        done = script.finished() && !script.timedOut();
-    }
-    DestroyWindow(ownerHwnd);
-    return done;
-}
 
 // What the dialog sent, without the position polls.
 std::vector<Call> sent(const EngineRecorder& recorder)
@@ -130,14 +43,6 @@ std::vector<Call> sent(const EngineRecorder& recorder)
             out.push_back(call);
     return out;
 }
-
-struct Wav {
-    int64_t frames = 0;
-    int channels = 0;
-    int format = 0;
-    std::vector<float> left;
-    std::string header;  // what is wrong with the header, "" when it is right
-};
 
 // The container's own sizes against the file's: the data chunk runs to the end of the
 // file and holds exactly the frames the header counts.
@@ -167,42 +72,10 @@ std::string checkHeader(const std::string& path, int64_t frames, int channels)
     return "no data chunk";
 }
 
-Wav readWav(const std::string& path)
+// The file read back, and what is wrong with its header ("" when it is right).
+std::string headerOf(const std::string& path, const wavtest::Wav& wav)
 {
-    Wav wav;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr) {
-        wav.header = "cannot open " + path;
-        return wav;
-    }
-    wav.frames = info.frames;
-    wav.channels = info.channels;
-    wav.format = info.format;
-    std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-    sf_readf_float(file, interleaved.data(), info.frames);
-    sf_close(file);
-    for (int64_t i = 0; i < info.frames; ++i)
-        wav.left.push_back(interleaved[static_cast<size_t>(i * info.channels)]);
-    wav.header = checkHeader(path, wav.frames, wav.channels);
-    return wav;
-}
-
-// Frames where sound starts after at least `quiet` frames of silence.
-std::vector<int64_t> onsets(const std::vector<float>& x, float threshold, size_t quiet)
-{
-    std::vector<int64_t> result;
-    size_t silent = quiet;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (std::fabs(x[i]) > threshold) {
-            if (silent >= quiet)
-                result.push_back(static_cast<int64_t>(i));
-            silent = 0;
-        } else {
-            ++silent;
-        }
-    }
-    return result;
+    return wav.channels == 0 ? "cannot open " + path : checkHeader(path, wav.frames, wav.channels);
 }
 
 class RenderDialog : public ::testing::Test {
@@ -240,19 +113,19 @@ TEST_F(RenderDialog, RendersTheFileWithItsTailInOrderAndForgetsTheOutputFile)
     std::wstring afterAudio;
     bool enabledWithNewFile = false;
 
-    const bool finished = runDialog(
+    const bool finished = runRenderDialog(
         {
-            click(korvex::samplerapp::kRenderChooseMidi),
-            choose(midi),
+            clickRender(korvex::samplerapp::kRenderChooseMidi),
+            typeFileName(midi),
             onRender([&](HWND dialog) {
                 enabledBeforeAudio = renderEnabled(dialog);
-                midiLabel = label(dialog, korvex::samplerapp::kRenderMidiLabel);
+                midiLabel = labelText(dialog, korvex::samplerapp::kRenderMidiLabel);
                 return clickControl(dialog, korvex::samplerapp::kRenderChooseAudio);
             }),
-            choose(wavPath),
+            typeFileName(wavPath),
             onRender([&](HWND dialog) {
                 enabledWithBoth = renderEnabled(dialog);
-                audioLabel = label(dialog, korvex::samplerapp::kRenderAudioLabel);
+                audioLabel = labelText(dialog, korvex::samplerapp::kRenderAudioLabel);
                 return clickControl(dialog, korvex::samplerapp::kRenderStart);
             }),
             // The progress window reports until the render is closed, then goes.
@@ -273,11 +146,11 @@ TEST_F(RenderDialog, RendersTheFileWithItsTailInOrderAndForgetsTheOutputFile)
             },
             onRender([&](HWND dialog) {
                 afterDisabled = !renderEnabled(dialog);
-                afterMidi = label(dialog, korvex::samplerapp::kRenderMidiLabel);
-                afterAudio = label(dialog, korvex::samplerapp::kRenderAudioLabel);
+                afterMidi = labelText(dialog, korvex::samplerapp::kRenderMidiLabel);
+                afterAudio = labelText(dialog, korvex::samplerapp::kRenderAudioLabel);
                 return clickControl(dialog, korvex::samplerapp::kRenderChooseAudio);
             }),
-            choose(secondWav),
+            typeFileName(secondWav),
             onRender([&](HWND dialog) {
                 enabledWithNewFile = renderEnabled(dialog);
                 return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
@@ -320,10 +193,10 @@ TEST_F(RenderDialog, RendersTheFileWithItsTailInOrderAndForgetsTheOutputFile)
     EXPECT_EQ(sent(recorder), expected) << describe(sent(recorder));
     EXPECT_FALSE(std::filesystem::exists(secondWav)) << "nothing was rendered into the second file";
 
-    const Wav wav = readWav(wavPath);
+    const wavtest::Wav wav = wavtest::readWav(wavPath);
     ASSERT_EQ(wav.channels, 2);
     EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
-    EXPECT_EQ(wav.header, "");
+    EXPECT_EQ(headerOf(wavPath, wav), "");
     EXPECT_EQ(wav.frames % kBlock, 0) << "whole blocks only";
     // The file up to the end of its last bar, then about 10 seconds, however fast the render.
     const double tailSeconds = static_cast<double>(wav.frames - fileFrames) / kRate;
@@ -333,7 +206,7 @@ TEST_F(RenderDialog, RendersTheFileWithItsTailInOrderAndForgetsTheOutputFile)
 
     // Every block is in place: the notes start where the file puts them (half a second a
     // quarter note), and nothing sounds once they have faded.
-    const std::vector<int64_t> found = onsets(wav.left, 1e-3f, kRate / 10);
+    const std::vector<int64_t> found = wavtest::onsets(wav.left, 1e-3f, kRate / 10);
     ASSERT_EQ(found.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i)
         EXPECT_NEAR(static_cast<double>(found[i]), starts[i] * 0.5 * kRate, kBlock) << "note " << i;
@@ -371,7 +244,7 @@ TEST_P(RenderFailure, EndsWithItsMessageAndSwitchesBack)
     std::wstring afterMidi;
     std::wstring afterAudio;
     bool progressSeen = false;
-    const bool finished = runDialog(chooseFiles(midi, wav) +
+    const bool finished = runRenderDialog(chooseFiles(midi, wav) +
                                     std::vector<UserScript::Step>{
                                         onRender([&](HWND dialog) {
                                             std::filesystem::remove_all(folder);
@@ -381,11 +254,11 @@ TEST_P(RenderFailure, EndsWithItsMessageAndSwitchesBack)
                                         onRender([&](HWND dialog) {
                                             progressSeen = progressSeen || shownWindow(L"Rendering") != nullptr;
                                             afterDisabled = !renderEnabled(dialog);
-                                            afterMidi = label(dialog, korvex::samplerapp::kRenderMidiLabel);
-                                            afterAudio = label(dialog, korvex::samplerapp::kRenderAudioLabel);
+                                            afterMidi = labelText(dialog, korvex::samplerapp::kRenderMidiLabel);
+                                            afterAudio = labelText(dialog, korvex::samplerapp::kRenderAudioLabel);
                                             return lastBox().find(c.message) != std::wstring::npos;
                                         }),
-                                        closeDialog(),
+                                        closeRender(),
                                     });
     ASSERT_TRUE(finished) << "last box: " << lastBox();
     EXPECT_EQ(lastBox().rfind(L"Ovak Zef USB|", 0), 0u);
@@ -429,7 +302,7 @@ TEST_F(RenderDialog, ARenderThatStopsAdvancingEndsWithAMessage)
     DWORD pressed = 0;
     DWORD ended = 0;
     int lastProgress = -1;
-    const bool finished = runDialog(chooseFiles(midi, wavPath) +
+    const bool finished = runRenderDialog(chooseFiles(midi, wavPath) +
                                     std::vector<UserScript::Step>{
                                         onRender([&](HWND dialog) {
                                             recorder.forget();
@@ -445,7 +318,7 @@ TEST_F(RenderDialog, ARenderThatStopsAdvancingEndsWithAMessage)
                                             ended = GetTickCount();
                                             return true;
                                         },
-                                        closeDialog(),
+                                        closeRender(),
                                     });
     ASSERT_TRUE(finished);
     EXPECT_EQ(lastProgress, 25);
@@ -466,21 +339,21 @@ TEST_F(RenderDialog, ARefusedMidiFileClearsTheChoiceAndSaysSo)
     bool enabledWithBoth = false;
     bool enabledAfter = true;
     std::wstring midiLabel;
-    const bool finished = runDialog(chooseFiles(midi, wavPath) +
+    const bool finished = runRenderDialog(chooseFiles(midi, wavPath) +
                                     std::vector<UserScript::Step>{
                                         onRender([&](HWND dialog) {
                                             enabledWithBoth = renderEnabled(dialog);
                                             return clickControl(dialog, korvex::samplerapp::kRenderChooseMidi);
                                         }),
-                                        choose(refused),
+                                        typeFileName(refused),
                                         onRender([&](HWND dialog) {
                                             if (lastBox().find(L"refused could not be loaded") == std::wstring::npos)
                                                 return false;
                                             enabledAfter = renderEnabled(dialog);
-                                            midiLabel = label(dialog, korvex::samplerapp::kRenderMidiLabel);
+                                            midiLabel = labelText(dialog, korvex::samplerapp::kRenderMidiLabel);
                                             return true;
                                         }),
-                                        closeDialog(),
+                                        closeRender(),
                                     });
     ASSERT_TRUE(finished) << "last box: " << lastBox();
     EXPECT_TRUE(enabledWithBoth);
@@ -500,7 +373,7 @@ TEST_F(RenderDialog, AudioThatWasRunningStopsWhileTheDialogIsOpenAndStartsAfter)
     recorder.answers[KE_ENGINE_AUDIO_STOP] = KE_RESULT_DONE;
     recorder.answers[KE_ENGINE_AUDIO_START] = KE_RESULT_DONE;
     std::vector<int32_t> whileOpen;
-    ASSERT_TRUE(runDialog({onRender([&](HWND dialog) {
+    ASSERT_TRUE(runRenderDialog({onRender([&](HWND dialog) {
         whileOpen = recorder.opcodes();
         return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
     })}));
