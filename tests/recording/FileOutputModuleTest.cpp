@@ -17,6 +17,7 @@
 #include <kx/TestHooks.h>
 #include <windows.h>
 
+#include "FileSizeLimit.h"
 #include "engine/DSPInfo.h"
 #include "engine/graph/StereoFileOutputModule.h"
 #include "engine/media/Streamer.h"
@@ -217,29 +218,6 @@ TEST(FileOutputModule, UnwritableFolderIsRefusedWithAMessageAndLosesNoEarlierFil
     // The recorder is ready for the next file.
     EXPECT_TRUE(module.openFile(folder + "/next.wav", 0, 0, 16));
 }
-
-// Files of this process may grow to limitBytes while it lives; writes beyond it fail
-// as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limitBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _savedHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = limitBytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        signal(SIGXFSZ, _savedHandler);
-    }
-
-private:
-    rlimit _saved{};
-    sighandler_t _savedHandler;
-};
 
 TEST(FileOutputModule, FullDiskStopsTheRecordingOnceAndKeepsWhatWasWritten)
 {

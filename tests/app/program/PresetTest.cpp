@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "FileSizeLimit.h"
 #include "DialogDriver.h"
 #include "LogCapture.h"
 #include "PresetChunk.h"
@@ -87,28 +88,6 @@ UserScript::Step cancel()
 {
     return onDialog([](HWND dlg) { return clickControl(dlg, IDCANCEL); });
 }
-
-// Files beyond this size end in EFBIG while it holds, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &_saved);
-        _savedSignal = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = _saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &_saved);
-        signal(SIGXFSZ, _savedSignal);
-    }
-
-private:
-    rlimit _saved{};
-    sighandler_t _savedSignal;
-};
 
 class PresetTest : public ::testing::Test {
 protected:
