@@ -41,22 +41,8 @@ constexpr uint32_t kBlock = 512;
 
 fs::path workFolder()
 {
-    static const fs::path folder = [] {
-        const fs::path path = fs::temp_directory_path() / "kx-render-dialog-benchmark";
-        fs::create_directories(path);
-        return path;
-    }();
+    static const fs::path folder = midifile_bench::workFolder("kx-render-dialog-benchmark");
     return folder;
-}
-
-int64_t wavFrames(const std::string& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return 0;
-    sf_close(file);
-    return info.frames;
 }
 
 struct DialogRender {
@@ -135,7 +121,7 @@ void BM_RenderDialog(benchmark::State& state)
         }
         state.SetIterationTime(render.toEnd);
         speed += midifile_bench::kEightVoiceSeconds / render.toEnd;
-        tail += static_cast<double>(wavFrames(wav)) / kRate - midifile_bench::kEightVoiceSeconds;
+        tail += static_cast<double>(midifile_bench::wavFrames(wav)) / kRate - midifile_bench::kEightVoiceSeconds;
         dialog += render.toClosed;
     }
     op(KE_ENGINE_SHUTDOWN);

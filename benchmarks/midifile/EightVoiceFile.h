@@ -1,17 +1,41 @@
-// The benchmarks' dense MIDI file: 3 minutes at 120 BPM in 4/4 (90 bars), eight lines on
+// The benchmarks' dense MIDI file, the folder they work in and the length of the WAV
+// files they render. The file: 3 minutes at 120 BPM in 4/4 (90 bars), eight lines on
 // eight channels, each always sounding a note (the next starts as the previous ends), with
 // notes of an eighth to a half note, velocities that vary, and a few controller changes.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sndfile.h>
 
 #include "SmfWriter.h"
 
 namespace midifile_bench {
 
 constexpr double kEightVoiceSeconds = 180.0;
+
+// A folder of that name in the temporary folder, made on first use.
+inline std::filesystem::path workFolder(const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+// The frames the WAV file's header counts; 0 when it cannot be read.
+inline int64_t wavFrames(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+        return 0;
+    sf_close(file);
+    return info.frames;
+}
 
 // Writes the file to path (once per process and path is enough) and returns the path.
 inline std::string writeEightVoiceFile(const std::string& path)

@@ -37,11 +37,7 @@ constexpr double kFileSeconds = midifile_bench::kEightVoiceSeconds;
 
 fs::path workFolder()
 {
-    static const fs::path folder = [] {
-        const fs::path path = fs::temp_directory_path() / "kx-midifile-benchmark";
-        fs::create_directories(path);
-        return path;
-    }();
+    static const fs::path folder = midifile_bench::workFolder("kx-midifile-benchmark");
     return folder;
 }
 
@@ -50,16 +46,6 @@ std::string midiFile()
     static const std::string path =
         midifile_bench::writeEightVoiceFile((workFolder() / "eight-voices.mid").string());
     return path;
-}
-
-int64_t wavFrames(const std::string& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return 0;
-    sf_close(file);
-    return info.frames;
 }
 
 // The engine for one benchmark: initialised, 44.1 kHz in 512-frame blocks, the Zuna
@@ -98,7 +84,7 @@ void BM_EngineOfflineRender(benchmark::State& state)
             }
             state.SetIterationTime(render.renderSeconds);
             speed += kFileSeconds / render.renderSeconds;
-            wavSeconds += static_cast<double>(wavFrames(wav)) / kRate;
+            wavSeconds += static_cast<double>(midifile_bench::wavFrames(wav)) / kRate;
         }
     }
     if (!error.empty()) {
@@ -182,7 +168,7 @@ void BM_FluidSynthFileRender(benchmark::State& state)
         }
         state.SetIterationTime(seconds);
         speed += kFileSeconds / seconds;
-        wavSeconds += static_cast<double>(wavFrames(wav)) / kRate;
+        wavSeconds += static_cast<double>(midifile_bench::wavFrames(wav)) / kRate;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["x_realtime"] = speed / n;
