@@ -1,7 +1,8 @@
 // A MIDI file rendered offline through the Zuna instrument into a 16-bit WAV file, read
 // back with libsndfile: its length is the file's, and its notes start where the file puts
-// them.
+// them; after the file's end the render keeps the sample rate's pace.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -112,6 +113,29 @@ TEST_F(OfflineMIDIRender, TimeCodeFilePlaysItsNotesAtTheirSeconds)
     ASSERT_EQ(found.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i)
         EXPECT_NEAR(static_cast<double>(found[i]), starts[i] * kRate, kBlock) << "note " << i << " at " << starts[i] << " s";
+}
+
+TEST_F(OfflineMIDIRender, AfterTheFileTheRenderKeepsTheSampleRatesPace)
+{
+    // One bar of 4/4 at 120 BPM: 2 seconds, rendered at once; the 2 seconds the recording
+    // goes on after it take as long as they last.
+    smf::Track track;
+    track.tempo(0, 120).timeSignature(0, 4, 2).noteOn(0, 0, 60, 100).noteOff(480, 0, 60).endOfTrack(480 * 2);
+    const std::string midi = smf::write("paced.mid", smf::file(0, 480, {track}));
+    const std::string wavPath = smf::testFolder() + "/paced.wav";
+
+    const auto start = std::chrono::steady_clock::now();
+    const OfflineRender render = renderOffline(midi, wavPath, 4);
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_EQ(render.failedOpcode, 0);
+    EXPECT_EQ(render.finalPosition, 1.0);
+    EXPECT_LT(render.renderSeconds, 1.0) << "the file itself is rendered without pacing";
+    // Without pacing all of it takes the quarter second that audio start pauses.
+    EXPECT_GE(total, 1.9);
+    EXPECT_LT(total, 3.0);
+    const Wav wav = readWav(wavPath);
+    EXPECT_GE(wav.frames, 4 * kRate);
+    EXPECT_LT(wav.frames, 4 * kRate + kRate / 5);
 }
 
 }  // namespace
