@@ -11,6 +11,7 @@
 #include "engine/devices/AudioDevice.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/devices/MIDIPortList.h"
+#include "engine/devices/PortAudioJackClient.h"
 #include "platform/midi/LibraryMessages.h"
 #include "runtime/LogLine.h"
 
@@ -258,13 +259,25 @@ void DeviceManager::close()
             delete device;
         }
     }
-    Pa_Terminate();
-    KX_LOG_I << "Passed Pa_Terminate()";
+    if (PortAudioJackClient::isGone()) {
+        KX_LOG_E << "DeviceManager::close() PortAudio's JACK server went away: PortAudio is left open, "
+                 << "since terminating it would abort the program";
+    } else {
+        Pa_Terminate();
+        KX_LOG_I << "Passed Pa_Terminate()";
+    }
     for (AudioDeviceInfo* info : _audioDevices)
         delete info;
     _audioDevices.clear();
     _audioDeviceCount = 0;
     KX_LOG_I << "DeviceManager::close() out";
+}
+
+void DeviceManager::checkAudioDevices()
+{
+    for (AudioDeviceInfo* info : _audioDevices)
+        if (!info->available && info->infoValid && info->device != nullptr)
+            info->device->checkStream();
 }
 
 void DeviceManager::addContext(Context* context)

@@ -107,8 +107,13 @@ public:
     // start leaves no audio device; the MIDI devices are listed all the same.
     bool init();
     // Terminates PortAudio and frees the audio records (deleting a device object still in
-    // use); run by the destructor.
+    // use); run by the destructor. PortAudio is left running (error line) when its JACK
+    // server has gone away, since terminating it then aborts the program: a later init
+    // in the same process lists the devices of that PortAudio again.
     void close();
+    // Application thread (the status poll): every device in use checks that its stream
+    // still runs, and logs it once when it does not.
+    void checkAudioDevices();
 
     // Contexts. removeContext stops and ends the context's offline thread, if any.
     void addContext(Context* context);

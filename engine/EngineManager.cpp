@@ -145,6 +145,9 @@ void EngineManager::statusPoll()
 {
     if (_instance == nullptr)
         return;  // nothing to report or tick before initialisation
+    // A device that went away while playing is noticed (and logged) here, not only when
+    // audio is stopped.
+    DeviceManager::getInstance()->checkAudioDevices();
     GraphManager* graph = getGraph();
     if (_hostCallback != nullptr && graph != nullptr) {
         _hostCallback(KE_HOST_CPU_LOAD, 0, 0, 0, 0, 0, DeviceManager::getInstance()->getCpuLoad(_instance),

@@ -8,6 +8,7 @@
 #include "engine/DSPInfo.h"
 #include "engine/DeviceManager.h"
 #include "engine/Instance.h"
+#include "engine/devices/StreamLink.h"
 #include "engine/graph/GraphManager.h"
 #include "runtime/LogLine.h"
 #include "runtime/Memory.h"
@@ -27,6 +28,16 @@ constexpr uint32_t kMaxStreamInputs = 2;
 // Buffer sizes tried on the Linux host APIs, each a power of two.
 constexpr int32_t kSmallestTestedBufferSize = 32;
 constexpr int32_t kLargestTestedBufferSize = 4096;
+
+// Callbacks that stop coming for this long (or four buffers, when that is longer) mean
+// that the stream died without a word.
+constexpr int64_t kCallbackSilenceMs = 1000;
+// Streams of lost devices that are left open: their links stay for the process's life.
+std::vector<StreamLink*>& abandonedLinks()
+{
+    static std::vector<StreamLink*>* links = new std::vector<StreamLink*>();
+    return *links;
+}
 
 // Host kinds (the device manager's numbering).
 constexpr int32_t kHostWasapi = 4;
@@ -79,7 +90,8 @@ AudioDevice::AudioDevice(const std::string&, int32_t id, uint32_t inputChannels,
       _outputDevice(paNoDevice), _outputStereoPair(0), _inputChannels(inputChannels),
       _outputChannels(outputChannels), _numStreamInputs(std::min(inputChannels, kMaxStreamInputs)),
       _numStreamOutputs(0), _outputBuffers(nullptr), _inputBuffers(nullptr), _bufferFrames(0),
-      _firstCallback(false), _semaphore(nullptr), _devices(nullptr), _graph(nullptr)
+      _firstCallback(false), _semaphore(nullptr), _devices(nullptr), _graph(nullptr), _link(nullptr),
+      _lost(false)
 {
     _numInputs = outputChannels;
     _numOutputs = inputChannels;
@@ -189,9 +201,57 @@ void AudioDevice::reportPaError(const char* function, PaError error)
 
 void AudioDevice::closeFailedStream()
 {
+    closeStream();
+}
+
+void AudioDevice::closeStream()
+{
     const PaError error = Pa_CloseStream(_stream);
     if (error != paNoError)
         reportPaError("Pa_CloseStream", error);
+    _stream = nullptr;
+    // Closed: no callback of the stream can come any more.
+    delete _link;
+    _link = nullptr;
+}
+
+bool AudioDevice::checkStream()
+{
+    if (!_playing || _stream == nullptr || _link == nullptr)
+        return true;
+    if (_lost)
+        return false;
+    std::string reason;
+    const int64_t silentMs = _link->sinceLastCallbackMs();
+    const int64_t allowedMs = std::max<int64_t>(
+        kCallbackSilenceMs, static_cast<int64_t>(4000.0 * (_dspInfo != nullptr ? _dspInfo->bufferDuration : 0.0)));
+    if (_link->finished.load())
+        reason = "PortAudio finished its stream";
+    else if (Pa_IsStreamActive(_stream) != 1)
+        reason = "its stream is no longer active";
+    else if (silentMs > allowedMs)
+        reason = "no callback for " + std::to_string(silentMs) + " ms";
+    else
+        return true;
+    _lost = true;
+    KX_LOG_E << _name << " was lost while playing: " << reason;
+    return false;
+}
+
+bool AudioDevice::closingWaitsForServer() const
+{
+    // PortAudio's JACK host waits up to ten minutes, while closing, for a process cycle of
+    // a server that is gone; every other host closes a dead stream at once.
+    return _hostKind == kHostJack;
+}
+
+void AudioDevice::abandonStream()
+{
+    KX_LOG_E << _name << "::onStop() the stream of the lost device is left open: closing it would wait for "
+             << "a server that is gone";
+    _link->detach();
+    abandonedLinks().push_back(_link);
+    _link = nullptr;
     _stream = nullptr;
 }
 
@@ -217,13 +277,19 @@ bool AudioDevice::onPlay()
     _devices = DeviceManager::getInstance();
     _graph = GraphManager::getInstance();
     _firstCallback = true;
+    _lost = false;
+    _link = new StreamLink(this, _numStreamOutputs);
     error = Pa_OpenStream(&_stream, input, &_outputParameters, _dspInfo->sampleRate,
-                          _dspInfo->bufferSize, paDitherOff, &AudioDevice::paCallback, this);
+                          _dspInfo->bufferSize, paDitherOff, &AudioDevice::paCallback, _link);
     if (error != paNoError) {
         reportPaError("Pa_OpenStream", error);
         _stream = nullptr;
+        delete _link;
+        _link = nullptr;
         return false;
     }
+    // A stream that ends by itself (its device failed) says so here.
+    Pa_SetStreamFinishedCallback(_stream, &AudioDevice::paFinished);
     // A count left by an earlier start must not stand for this stream's first callback.
     while (_semaphore->tryAcquire()) {
     }
@@ -251,7 +317,26 @@ bool AudioDevice::onPlay()
 int AudioDevice::paCallback(const void* input, void* output, unsigned long frameCount,
                             const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void* userData)
 {
-    return static_cast<AudioDevice*>(userData)->streamCallback(input, output, frameCount);
+    StreamLink* link = static_cast<StreamLink*>(userData);
+    link->inCallback.store(true);
+    link->stamp();
+    AudioDevice* device = link->device.load();
+    int result = paAbort;
+    if (device != nullptr) {
+        result = device->streamCallback(input, output, frameCount);
+    } else {
+        // The device has left this stream: silence until PortAudio ends it.
+        float* const* outputs = static_cast<float* const*>(output);
+        for (uint32_t c = 0; c < link->outputs; ++c)
+            std::memset(outputs[c], 0, sizeof(float) * frameCount);
+    }
+    link->inCallback.store(false);
+    return result;
+}
+
+void AudioDevice::paFinished(void* userData)
+{
+    static_cast<StreamLink*>(userData)->finished.store(true);
 }
 
 int AudioDevice::streamCallback(const void* input, void* output, unsigned long frameCount)
@@ -308,11 +393,11 @@ bool AudioDevice::onStop()
         _playing = false;
         return true;
     }
-    const PaError error = Pa_CloseStream(_stream);
-    if (error != paNoError)
-        reportPaError("Pa_CloseStream", error);
+    if (!checkStream() && closingWaitsForServer())
+        abandonStream();
+    else
+        closeStream();
     KX_LOG_I << _name << " has Stopped!";
-    _stream = nullptr;
     _playing = false;
     return true;
 }

@@ -18,6 +18,7 @@ class DeviceManager;
 class GraphManager;
 class Instance;
 class Semaphore;
+struct StreamLink;
 
 // Owns one PortAudio callback stream (32-bit float, non-interleaved, dither off) on one
 // device of the device manager's list. The audio device factory makes it, bound to a
@@ -36,7 +37,12 @@ class Semaphore;
 // and stores the stream's CPU load; it allocates nothing, takes no blocking lock, and
 // writes a log line only on its first call. The callback and onPlay meet only through
 // the first-callback flag and the semaphore; buffers, channel counts and the stereo pair
-// change only while no stream is open.
+// change only while no stream is open. The callback reaches the device through the
+// stream's StreamLink, which a stream left open after its device was lost keeps.
+//
+// A device lost while playing (its JACK server stopped or killed, a card that failed) is
+// noticed by checkStream, which the engine's status poll and onStop run; the take that is
+// being recorded keeps what the blocks before the loss brought.
 class AudioDevice : public Module {
 public:
     // name is not used: the name and the host details come from the device manager's
@@ -57,8 +63,15 @@ public:
     // Opens and starts the stream and waits up to 5000 ms for its first callback. True
     // once audio flows; on any failure no stream is left open.
     bool onPlay();
-    // Closes the stream. False when the device was not playing.
+    // Closes the stream. False when the device was not playing. A stream whose device was
+    // lost (checkStream) and whose host would wait for it while closing (JACK, whose server
+    // went away) is left open instead, its callbacks cut off from the device: stop returns
+    // at once either way.
     bool onStop();
+    // Application thread, while playing: false, with an error line the first time, once
+    // the stream has died: PortAudio finished it by itself, it is no longer active, or its
+    // callbacks stopped coming. True while it runs, and when nothing plays.
+    bool checkStream();
     // Marks the device in use; starts it when the context plays already.
     void acquire();
     // Gives the binding back and stops the device.
@@ -81,13 +94,21 @@ public:
     void updateCpuLoad();
 
 private:
+    // userData: the stream's StreamLink.
     static int paCallback(const void* input, void* output, unsigned long frameCount,
                           const PaStreamCallbackTimeInfo* timeInfo,
                           PaStreamCallbackFlags statusFlags, void* userData);
+    static void paFinished(void* userData);
     int streamCallback(const void* input, void* output, unsigned long frameCount);
     void reportPaError(const char* function, PaError error);
     // Closes the stream after a failed start, so that no callback reaches the device.
     void closeFailedStream();
+    // Closes the stream and frees its link.
+    void closeStream();
+    // Whether closing a dead stream of this host would wait for the gone server.
+    bool closingWaitsForServer() const;
+    // Leaves the lost stream open, cut off from the device, and forgets it.
+    void abandonStream();
     bool makeBuffers();
     void freeBuffers();
     bool hasBuffers() const;
@@ -122,6 +143,10 @@ private:
     // Taken by onPlay before the stream opens; the callback uses only these.
     DeviceManager* _devices;
     GraphManager* _graph;
+    // The open stream's user data; null without a stream.
+    StreamLink* _link;
+    // checkStream found the running stream dead.
+    bool _lost;
 };
 
 }  // namespace korvex
