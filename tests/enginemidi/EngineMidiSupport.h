@@ -168,7 +168,9 @@ public:
     {
         for (MIDIDevice* input : inputs) {
             uint32_t length = 0;
-            const uint32_t held = _receivedLength.load(std::memory_order_relaxed);
+            // Acquire: a forgetReceived of the test thread, and its reads of the bytes
+            // before it, come before this block's writes into the buffer.
+            const uint32_t held = _receivedLength.load(std::memory_order_acquire);
             if (input->takeSysex(_received.data() + held, kCapacity - held, length))
                 _receivedLength.store(held + length, std::memory_order_release);
         }
