@@ -23,8 +23,16 @@ bool whole(double x)
 
 std::unique_ptr<InstrumentView> InstrumentView::create(ViewDescription description, std::string& error)
 {
+    if (!description.buttons.empty()) {
+        error = "the instrument view has no buttons";
+        return nullptr;
+    }
     std::vector<Preset::Param> params;
     for (const ViewControl& control : description.controls) {
+        if (control.kind == ViewControl::Kind::Display) {
+            error = "the instrument view has no value displays";
+            return nullptr;
+        }
         int found = -1;
         for (int p = 0; p < Preset::kParamCount; ++p) {
             if (control.param == Preset::kParams[p].name) {

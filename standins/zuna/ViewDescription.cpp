@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -180,7 +181,8 @@ public:
             _error = "the root element is not <view>";
             return false;
         }
-        Attributes a(root, {"name", "version", "width", "height", "background", "foreground", "accent", "font"},
+        Attributes a(root,
+                     {"name", "version", "width", "height", "background", "foreground", "accent", "font", "ranges"},
                      _error);
         _out.name = a.text("name", "");
         const int one = 1;
@@ -193,6 +195,11 @@ public:
         _out.foreground = a.colour("foreground", 0xFFFFFF);
         _out.accent = a.colour("accent", 0x00C0FF);
         _out.font = a.text("font", "DejaVu Sans");
+        const std::string ranges = a.text("ranges", "hidden");
+        _out.showRanges = ranges == "shown";
+        if (a.ok() && !_out.showRanges && ranges != "hidden") {
+            a.fail("ranges", "is neither shown nor hidden");
+        }
         if (!a.ok()) {
             return false;
         }
@@ -228,6 +235,14 @@ private:
                 ok = readKnob(node, dx, dy);
             } else if (isNamed(node, "choice")) {
                 ok = readChoice(node, dx, dy);
+            } else if (isNamed(node, "spin")) {
+                ok = readSpin(node, dx, dy);
+            } else if (isNamed(node, "display")) {
+                ok = readDisplay(node, dx, dy);
+            } else if (isNamed(node, "button")) {
+                ok = readButton(node, dx, dy);
+            } else if (isNamed(node, "filebutton")) {
+                ok = readFileButton(node, dx, dy);
             } else if (isNamed(node, "group") && groupsAllowed) {
                 ok = readGroup(node);
             } else {
@@ -313,13 +328,15 @@ private:
     }
 
     // The parts every control shares, and the range checks that follow from them.
-    bool readControl(Attributes& a, ViewControl& c)
+    bool readControl(Attributes& a, ViewControl& c, const char* defaultFormat = "%.2f")
     {
         c.param = a.text("param");
         c.label = a.text("label");
         const double noScale = 1.0;
+        const double noOffset = 0.0;
         c.format.scale = a.number("scale", &noScale);
-        const std::string format = a.text("format", "%.2f");
+        c.format.offset = a.number("offset", &noOffset);
+        const std::string format = a.text("format", defaultFormat);
         if (a.ok() && !readFormat(format, c.format)) {
             a.fail("format", "is not text with one %.Nf (N from 0 to 6)");
         }
@@ -344,7 +361,8 @@ private:
     bool readKnob(const xmlNode* node, int dx, int dy)
     {
         Attributes a(node,
-                     {"param", "x", "y", "size", "label", "min", "max", "default", "format", "scale", "taper", "step"},
+                     {"param", "x", "y", "size", "label", "min", "max", "default", "format", "scale", "offset", "taper",
+                      "step", "steps"},
                      _error);
         ViewControl c{};
         c.kind = ViewControl::Kind::Knob;
@@ -354,6 +372,14 @@ private:
         c.initial = a.number("default");
         const double continuous = 0.0;
         c.step = a.number("step", &continuous);
+        if (a.has("steps")) {
+            // So many positions from min to max, both included.
+            const int positions = a.integer("steps", 2, 1 << 16);
+            if (a.ok() && a.has("step")) {
+                a.fail("steps", "and step are both given");
+            }
+            c.step = (c.maximum - c.minimum) / (positions - 1);
+        }
         const std::string taper = a.text("taper", "linear");
         c.logTaper = taper == "log";
         if (a.ok() && !c.logTaper && taper != "linear") {
@@ -367,7 +393,122 @@ private:
         c.valueArea = ViewRect{textX, c.labelArea.y + kTextLine, kKnobTextWidth, kTextLine};
         c.hitArea = ViewRect{std::min(c.area.x, textX), c.area.y, std::max(c.area.width, kKnobTextWidth),
                              c.area.height + 2 * kTextLine + 1};
+        if (_out.showRanges) {
+            c.rangeArea = ViewRect{textX, c.valueArea.y + kTextLine, kKnobTextWidth, kTextLine};
+        }
         _out.controls.push_back(c);
+        return true;
+    }
+
+    // A choice's or spin's label sits above its box, the range (when shown) below it.
+    void placeBoxTexts(ViewControl& c)
+    {
+        const int above = std::min(c.area.y, kTextLine + 3);
+        c.labelArea = ViewRect{c.area.x, c.area.y - above, c.area.width, above - 3};
+        c.valueArea = c.area;
+        c.hitArea = ViewRect{c.area.x, c.area.y - above, c.area.width, c.area.height + above};
+        if (_out.showRanges) {
+            c.rangeArea = ViewRect{c.area.x, c.area.y + c.area.height + 2, c.area.width, kTextLine};
+        }
+    }
+
+    bool readSpin(const xmlNode* node, int dx, int dy)
+    {
+        Attributes a(node,
+                     {"param", "x", "y", "width", "height", "label", "min", "max", "default", "step", "format", "scale",
+                      "offset"},
+                     _error);
+        ViewControl c{};
+        c.kind = ViewControl::Kind::Choice;
+        c.area = area(a, dx, dy);
+        c.minimum = a.number("min");
+        c.maximum = a.number("max");
+        c.initial = a.number("default");
+        const double one = 1.0;
+        c.step = a.number("step", &one);
+        if (a.ok() && !(c.step > 0.0)) {
+            a.fail("step", "is not above 0");
+        }
+        // Whole numbers unless the file says otherwise.
+        if (!readControl(a, c, "%.0f") || !noChildren(node)) {
+            return false;
+        }
+        placeBoxTexts(c);
+        _out.controls.push_back(c);
+        return true;
+    }
+
+    bool readDisplay(const xmlNode* node, int dx, int dy)
+    {
+        Attributes a(node, {"param", "x", "y", "width", "height", "label", "default", "format", "scale", "offset"},
+                     _error);
+        ViewControl c{};
+        c.kind = ViewControl::Kind::Display;
+        c.area = area(a, dx, dy);
+        const double zero = 0.0;
+        c.initial = a.number("default", &zero);
+        c.param = a.text("param");
+        c.label = a.text("label", "");
+        const double noScale = 1.0;
+        c.format.scale = a.number("scale", &noScale);
+        c.format.offset = a.number("offset", &zero);
+        if (a.ok() && !readFormat(a.text("format", "%.2f"), c.format)) {
+            a.fail("format", "is not text with one %.Nf (N from 0 to 6)");
+        }
+        if (!a.ok() || !noChildren(node)) {
+            return false;
+        }
+        // Only shown: no range, and no gesture reaches it.
+        c.minimum = c.maximum = c.initial;
+        c.labelArea = c.area;
+        c.valueArea = c.area;
+        c.hitArea = ViewRect{c.area.x, c.area.y, 0, 0};
+        _out.controls.push_back(c);
+        return true;
+    }
+
+    bool readButton(const xmlNode* node, int dx, int dy)
+    {
+        Attributes a(node, {"param", "value", "x", "y", "width", "height", "label"}, _error);
+        ViewButton b{};
+        b.area = area(a, dx, dy);
+        b.param = a.text("param");
+        b.value = a.number("value");
+        b.label = a.text("label");
+        if (!a.ok() || !noChildren(node)) {
+            return false;
+        }
+        _out.buttons.push_back(b);
+        return true;
+    }
+
+    bool readFileButton(const xmlNode* node, int dx, int dy)
+    {
+        Attributes a(node, {"command", "dialog", "x", "y", "width", "height", "label", "title", "extension"}, _error);
+        ViewButton b{};
+        b.area = area(a, dx, dy);
+        b.command = a.text("command");
+        b.label = a.text("label");
+        b.title = a.text("title", b.label.c_str());
+        b.extension = a.text("extension");
+        const std::string dialog = a.text("dialog");
+        b.saves = dialog == "save";
+        if (a.ok() && !b.saves && dialog != "open") {
+            a.fail("dialog", "is neither open nor save");
+        }
+        if (a.ok() && b.command.empty()) {
+            a.fail("command", "is empty");
+        }
+        const bool plainExtension =
+            !b.extension.empty() && b.extension.size() <= 16 &&
+            std::all_of(b.extension.begin(), b.extension.end(), [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; });
+        if (a.ok() && !plainExtension) {
+            a.fail("extension", "is not 1 to 16 letters or digits");
+        }
+        if (!a.ok() || !noChildren(node)) {
+            return false;
+        }
+        _out.buttons.push_back(b);
         return true;
     }
 
@@ -415,11 +556,7 @@ private:
             a.fail("default", "is not a whole number");
             return false;
         }
-        // The label sits above the box.
-        const int above = std::min(c.area.y, kTextLine + 3);
-        c.labelArea = ViewRect{c.area.x, c.area.y - above, c.area.width, above - 3};
-        c.valueArea = c.area;
-        c.hitArea = ViewRect{c.area.x, c.area.y - above, c.area.width, c.area.height + above};
+        placeBoxTexts(c);
         _out.controls.push_back(c);
         return true;
     }
@@ -452,15 +589,25 @@ struct ContextFree {
 
 std::string ValueFormat::text(double value) const
 {
+    return prefix + number(value) + suffix;
+}
+
+std::string ValueFormat::range(double lo, double hi) const
+{
+    return prefix + number(lo) + " \xE2\x80\x93 " + number(hi) + suffix;
+}
+
+std::string ValueFormat::number(double value) const
+{
     char digits[64];
-    double shown = value * scale;
+    double shown = value * scale + offset;
     // No "-0" for a value that rounds to zero.
     const double unit = std::pow(10.0, -decimals);
     if (std::fabs(shown) < unit / 2) {
         shown = 0.0;
     }
     std::snprintf(digits, sizeof(digits), "%.*f", decimals, shown);
-    return prefix + digits + suffix;
+    return digits;
 }
 
 bool ViewDescription::load(const std::string& path, ViewDescription& out, std::string& error)

@@ -18,6 +18,7 @@ constexpr double kArcStart = 225.0;
 constexpr double kArcSweep = 270.0;
 constexpr int kLabelSize = 11;
 constexpr int kValueSize = 12;
+constexpr int kRangeSize = 10;
 constexpr int kTextLine = 15;
 constexpr int kMeterLabelWidth = 64;
 constexpr int kMeterFloorDb = -60;
@@ -123,7 +124,7 @@ void ViewPainter::text(HDC dc, const std::string& value, RECT area, UINT format,
     SelectObject(dc, previous);
 }
 
-void ViewPainter::paint(HDC dc, const RECT& dirty, const ShownState& state)
+void ViewPainter::paint(HDC dc, const RECT& dirty, const ShownState& state, int pressedButton)
 {
     fill(dc, dirty, _description.background);
     for (const ViewGroup& group : _description.groups) {
@@ -142,10 +143,24 @@ void ViewPainter::paint(HDC dc, const RECT& dirty, const ShownState& state)
         }
         const ViewControl& control = _description.controls[i];
         const double value = i < state.values.size() ? state.values[i] : control.initial;
-        if (control.kind == ViewControl::Kind::Knob) {
+        switch (control.kind) {
+        case ViewControl::Kind::Knob:
             paintKnob(dc, control, value);
-        } else {
+            break;
+        case ViewControl::Kind::Choice:
             paintChoice(dc, control, value);
+            break;
+        case ViewControl::Kind::Display:
+            paintDisplay(dc, control, value);
+            break;
+        }
+        if (control.rangeArea.width > 0) {
+            paintRange(dc, control);
+        }
+    }
+    for (size_t i = 0; i < _description.buttons.size(); ++i) {
+        if (meets(dirty, buttonBounds(i))) {
+            paintButton(dc, _description.buttons[i], static_cast<int>(i) == pressedButton);
         }
     }
     for (size_t i = 0; i < _description.meters.size(); ++i) {
@@ -168,7 +183,16 @@ RECT ViewPainter::controlBounds(size_t index) const
     const RECT value = toRect(c.valueArea);
     UnionRect(&bounds, &bounds, &label);
     UnionRect(&bounds, &bounds, &value);
+    if (c.rangeArea.width > 0) {
+        const RECT range = toRect(c.rangeArea);
+        UnionRect(&bounds, &bounds, &range);
+    }
     return bounds;
+}
+
+RECT ViewPainter::buttonBounds(size_t index) const
+{
+    return toRect(_description.buttons[index].area);
 }
 
 RECT ViewPainter::meterBounds(size_t index) const
@@ -293,6 +317,30 @@ void ViewPainter::paintChoice(HDC dc, const ViewControl& control, double value)
     }
     RECT inner{area.left + 8, area.top, area.right - 20, area.bottom};
     text(dc, shown, inner, DT_LEFT | DT_VCENTER, _description.foreground, kValueSize, true);
+}
+
+void ViewPainter::paintDisplay(HDC dc, const ViewControl& control, double value)
+{
+    const RECT area = toRect(control.area);
+    box(dc, area, _panel, 6);
+    RECT label{area.left + 8, area.top, area.right - 8, area.bottom};
+    text(dc, control.label, label, DT_LEFT | DT_VCENTER, _dim, kLabelSize, false);
+    text(dc, control.format.text(value), label, DT_RIGHT | DT_VCENTER, _description.accent, kValueSize, true);
+}
+
+void ViewPainter::paintRange(HDC dc, const ViewControl& control)
+{
+    const UINT align = control.kind == ViewControl::Kind::Knob ? DT_CENTER : DT_LEFT;
+    text(dc, control.format.range(control.minimum, control.maximum), toRect(control.rangeArea), align | DT_VCENTER,
+         mix(_dim, _description.background, 0.3), kRangeSize, false);
+}
+
+void ViewPainter::paintButton(HDC dc, const ViewButton& button, bool pressed)
+{
+    const RECT area = toRect(button.area);
+    box(dc, area, pressed ? _description.accent : mix(_panel, _description.foreground, 0.08), 6);
+    text(dc, button.label, area, DT_CENTER | DT_VCENTER, pressed ? _description.background : _description.foreground,
+         kValueSize, false);
 }
 
 void ViewPainter::paintMeter(HDC dc, const ViewMeter& meter, const ShownState& state)

@@ -1,5 +1,6 @@
-// Draws a view's elements with GDI: the background, group frames, texts, knobs and
-// choices with their labels and values, level meters and note displays. Knows where
+// Draws a view's elements with GDI: the background, group frames, texts, knobs,
+// choices and spins with their labels, values and ranges, value displays, buttons,
+// level meters and note displays. Knows where
 // each element's pixels lie, so that a view invalidates only what changed.
 //
 // Application thread (the thread that paints the view's window). The painter owns the
@@ -34,11 +35,13 @@ public:
     ViewPainter(const ViewPainter&) = delete;
     ViewPainter& operator=(const ViewPainter&) = delete;
 
-    // Paints every element that meets dirty (client coordinates).
-    void paint(HDC dc, const RECT& dirty, const ShownState& state);
+    // Paints every element that meets dirty (client coordinates); the button pressed
+    // (-1: none) is drawn lit.
+    void paint(HDC dc, const RECT& dirty, const ShownState& state, int pressedButton = -1);
 
     // Where the element's pixels lie, to invalidate it.
     RECT controlBounds(size_t control) const;
+    RECT buttonBounds(size_t button) const;
     RECT meterBounds(size_t meter) const;
     RECT noteBounds(size_t note) const;
 
@@ -51,6 +54,9 @@ private:
     void paintLabel(HDC dc, const ViewText& label);
     void paintKnob(HDC dc, const ViewControl& control, double value);
     void paintChoice(HDC dc, const ViewControl& control, double value);
+    void paintDisplay(HDC dc, const ViewControl& control, double value);
+    void paintRange(HDC dc, const ViewControl& control);
+    void paintButton(HDC dc, const ViewButton& button, bool pressed);
     void paintMeter(HDC dc, const ViewMeter& meter, const ShownState& state);
     void paintNote(HDC dc, const ViewNoteDisplay& note, int value);
     void text(HDC dc, const std::string& text, RECT area, UINT format, COLORREF colour, int size, bool bold);

@@ -72,7 +72,9 @@ bool ViewTable::destroy(intptr_t handle)
     if (view == nullptr) {
         return false;
     }
-    // The window goes while the view is still listed; then nothing can reach it.
+    // First the view leaves what it is wired to (nobody calls it any more), then its
+    // window goes while the view is still listed; then nothing can reach it.
+    view->leave();
     view->closeWindow();
     g_views[slotOf(handle)] = Entry{0, nullptr};
     delete view;

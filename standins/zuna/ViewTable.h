@@ -28,8 +28,8 @@ public:
     static intptr_t add(std::unique_ptr<ZunaView> view);
     // The live view of handle; null for any other value.
     static ZunaView* find(intptr_t handle);
-    // Closes the view's window if it still exists and deletes the view; false for a
-    // handle that is no live view.
+    // The view leaves its engine or model, its window is closed if it still exists, and
+    // the view is deleted; false for a handle that is no live view.
     static bool destroy(intptr_t handle);
     // Unregisters every view registered with the engine, which is going.
     static void forgetEngine(const ZunaEngine* engine);

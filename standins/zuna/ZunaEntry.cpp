@@ -15,12 +15,15 @@
 
 #include "EngineTable.h"
 #include "InstrumentView.h"
+#include "ModelView.h"
 #include "ViewDescription.h"
 #include "ViewTable.h"
 #include "ZunaEngine.h"
 
 using korvex::Zuna::EngineTable;
 using korvex::Zuna::InstrumentView;
+using korvex::Zuna::ModelInterface;
+using korvex::Zuna::ModelView;
 using korvex::Zuna::ViewDescription;
 using korvex::Zuna::ViewTable;
 using korvex::Zuna::ZunaEngine;
@@ -35,6 +38,32 @@ static_assert(sizeof(kVersionText) <= KSE_VERSION_TEXT_SIZE, "version text fits 
 constexpr intptr_t kInstrumentView = 0;
 constexpr intptr_t kModelView = 1;
 
+// A model view of the host's model (the handle): neither 0 nor any handle of this
+// library, and no engine to show.
+int32_t createModelView(intptr_t handle, const char* path, intptr_t* viewOut, intptr_t engineHandle)
+{
+    if (handle == 0 || EngineTable::find(handle) != nullptr || ViewTable::find(handle) != nullptr ||
+        engineHandle != 0 || path == nullptr) {
+        return KSE_RESULT_FAILED;
+    }
+    ViewDescription description;
+    std::string error;
+    std::unique_ptr<ModelView> view;
+    if (ViewDescription::load(path, description, error)) {
+        view = ModelView::create(std::move(description), reinterpret_cast<ModelInterface*>(handle), error);
+    }
+    if (!view) {
+        std::fprintf(stderr, "Zuna: no model view: %s\n", error.c_str());
+        return KSE_RESULT_BAD_DESCRIPTION;
+    }
+    const intptr_t made = ViewTable::add(std::move(view));
+    if (made == 0) {
+        return KSE_RESULT_FAILED;
+    }
+    *viewOut = made;
+    return KSE_RESULT_OK;
+}
+
 int32_t createView(intptr_t handle, const char* path, intptr_t* viewOut, intptr_t engineHandle, intptr_t kind)
 {
     if (viewOut == nullptr) {
@@ -42,7 +71,7 @@ int32_t createView(intptr_t handle, const char* path, intptr_t* viewOut, intptr_
     }
     *viewOut = 0;
     if (kind == kModelView) {
-        return KSE_RESULT_NO_VIEW;
+        return createModelView(handle, path, viewOut, engineHandle);
     }
     if (kind != kInstrumentView || handle != 0 || path == nullptr) {
         return KSE_RESULT_FAILED;

@@ -67,6 +67,7 @@ void ZunaView::closeWindow()
 {
     HWND window = std::exchange(_window, nullptr);
     _dragControl = -1;
+    _pressedButton = -1;
     if (window != nullptr && IsWindow(window)) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         DestroyWindow(window);
@@ -119,7 +120,19 @@ void ZunaView::refreshAll()
 
 void ZunaView::invalidate(const RECT& area)
 {
-    InvalidateRect(_window, &area, FALSE);
+    if (_window != nullptr) {
+        InvalidateRect(_window, &area, FALSE);
+    }
+}
+
+int ZunaView::buttonAt(int x, int y) const
+{
+    for (size_t i = 0; i < _description.buttons.size(); ++i) {
+        if (_description.buttons[i].area.contains(x, y)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 int ZunaView::controlAt(int x, int y) const
@@ -174,7 +187,7 @@ void ZunaView::paint()
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(_window, &ps);
     if (dc != nullptr) {
-        _painter.paint(dc, ps.rcPaint, _shown);
+        _painter.paint(dc, ps.rcPaint, _shown, _pressedButton);
     }
     EndPaint(_window, &ps);
 }
@@ -188,12 +201,18 @@ LRESULT ZunaView::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     case WM_ERASEBKGND:
         return 1;  // the paint covers every pixel
     case WM_LBUTTONDOWN: {
-        const int control = controlAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        const int control = controlAt(x, y);
         if (control >= 0) {
             _dragControl = control;
-            _dragStartY = GET_Y_LPARAM(lParam);
+            _dragStartY = y;
             _dragStartPosition = ControlScale::position(_description.controls[control], _shown.values[control]);
             SetCapture(_window);
+        } else if (const int button = buttonAt(x, y); button >= 0) {
+            SetCapture(_window);
+            _pressedButton = button;
+            invalidate(_painter.buttonBounds(static_cast<size_t>(button)));
         }
         return 0;
     }
@@ -207,10 +226,23 @@ LRESULT ZunaView::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             dragTo(GET_Y_LPARAM(lParam));
             _dragControl = -1;
             ReleaseCapture();
+        } else if (_pressedButton >= 0) {
+            const auto button = static_cast<size_t>(_pressedButton);
+            _pressedButton = -1;
+            ReleaseCapture();
+            invalidate(_painter.buttonBounds(button));
+            // Released over the button: pressed. Last, since the view may go meanwhile.
+            if (_description.buttons[button].area.contains(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
+                press(button);
+            }
         }
         return 0;
     case WM_CAPTURECHANGED:
         _dragControl = -1;
+        if (_pressedButton >= 0) {
+            invalidate(_painter.buttonBounds(static_cast<size_t>(_pressedButton)));
+            _pressedButton = -1;
+        }
         return 0;
     case WM_MOUSEWHEEL: {
         POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -224,6 +256,7 @@ LRESULT ZunaView::onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         // Destroyed with its parent, or by closeWindow: the view forgets the window.
         _window = nullptr;
         _dragControl = -1;
+        _pressedButton = -1;
         break;
     default:
         break;

@@ -3,8 +3,9 @@
 // new values (the rule is in <zuna/ZunaAPI.h>; ControlScale computes it).
 //
 // What a view is wired to is its kind's business: a derived class reads the values and
-// the activity to show (readState) and takes the values the user gives (writeValue).
-// The instrument view (InstrumentView) is wired to an engine.
+// the activity to show (readState), takes the values the user gives (writeValue) and
+// the buttons the user presses (press). The instrument view (InstrumentView) is wired
+// to an engine, the model view (ModelView) to a host's model.
 //
 // Application thread only: the opcodes, the window procedure and the derived class's
 // operations all run on the thread that owns the window. The window may be destroyed
@@ -44,9 +45,13 @@ public:
     HWND window() const { return _window; }
     // Destroys the window if it still exists; the view gets no message from it any more.
     void closeWindow();
+    // The view is about to be destroyed: it leaves what it is wired to, before its
+    // window goes.
+    virtual void leave() {}
 
     // The view's handle, which its window carries to find it (ViewTable).
     void setHandle(intptr_t handle) { _handle = handle; }
+    intptr_t handle() const { return _handle; }
 
     // The window class of every view, registered while views live.
     static bool registerWindowClass();
@@ -60,6 +65,9 @@ protected:
     virtual void readState(ShownState& state) = 0;
     // The user set control to value (on its range and steps); answers the value kept.
     virtual double writeValue(size_t control, double value) = 0;
+    // The user pressed the button. It may run a modal loop, inside which the view may
+    // be destroyed: the caller touches nothing of the view afterwards.
+    virtual void press(size_t button) { (void)button; }
     // Reads the state at once and repaints all of it.
     void refreshAll();
 
@@ -68,6 +76,7 @@ private:
     LRESULT onMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void paint();
     int controlAt(int x, int y) const;
+    int buttonAt(int x, int y) const;
     // False when the point is on no control.
     bool wheel(int x, int y, int delta);
     void dragTo(int y);
@@ -85,6 +94,7 @@ private:
     double _dragStartPosition = 0.0;
     int _wheelControl = -1;
     int _wheelRest = 0;  // wheel units short of a notch
+    int _pressedButton = -1;  // held down, with the mouse captured
 };
 
 }  // namespace Zuna

@@ -188,15 +188,19 @@ TEST_F(ZunaViewHandles, RegistrationTakesOnlyALiveEngineAndUnregistrationOnlyIts
     ASSERT_EQ(zunaCall(engine.handle(), KSE_VIEW_REGISTER, view.view()), KSE_RESULT_OK);
 }
 
-TEST_F(ZunaViewHandles, CreationRefusesModelViewsAndBadArguments)
+TEST_F(ZunaViewHandles, CreationRefusesWrongKindsAndBadArguments)
 {
     intptr_t view = 0x55;
     const std::string path = instrumentDescription();
     const auto text = reinterpret_cast<intptr_t>(path.c_str());
     const auto out = reinterpret_cast<intptr_t>(&view);
     int notAModel[16] = {};
-    EXPECT_EQ(zunaCall(reinterpret_cast<intptr_t>(notAModel), KSE_VIEW_CREATE, text, out, 0, 1), KSE_RESULT_NO_VIEW)
-        << "this library makes no model views";
+    EXPECT_EQ(zunaCall(reinterpret_cast<intptr_t>(notAModel), KSE_VIEW_CREATE, text, out, 0, 1),
+              KSE_RESULT_BAD_DESCRIPTION)
+        << "the instrument view's description names no model parameters";
+    EXPECT_EQ(view, 0);
+    view = 0x55;
+    EXPECT_EQ(zunaCall(0, KSE_VIEW_CREATE, text, out, 0, 7), KSE_RESULT_FAILED) << "no such kind";
     EXPECT_EQ(view, 0);
     view = 0x55;
     EXPECT_EQ(zunaCall(reinterpret_cast<intptr_t>(notAModel), KSE_VIEW_CREATE, text, out, 0, 0), KSE_RESULT_FAILED)

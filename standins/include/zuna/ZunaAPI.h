@@ -31,7 +31,7 @@
 // | KSE_CHUNK_SAVE      | engine        | 1: const void** data; 2: uint32_t* size            |
 // | KSE_CHUNK_LOAD      | engine        | 1: const void* data; 4: size in bytes              |
 // | KSE_VIEW_REGISTER   | engine, model | 1: view handle                                     |
-// | KSE_VIEW_UNREGISTER | engine        | 1: view handle                                     |
+// | KSE_VIEW_UNREGISTER | engine, model | 1: view handle                                     |
 // | KSE_VIEW_CREATE     | 0, or model   | 1: UTF-8 path of the view's description file;      |
 // |                     |               | 2: intptr_t* view handle; 3: engine or 0;          |
 // |                     |               | 4: 0 instrument view, 1 model view                 |
@@ -56,9 +56,10 @@
 //
 // Kinds. Argument 4 of KSE_VIEW_CREATE says which: 0 is the instrument view, whose
 // controls edit an engine's parameters (handle 0; argument 3 the engine it shows at
-// once, or 0 for none yet). 1 is a model view, created and registered with a host
-// model; this version of the library makes no model views and answers
-// KSE_RESULT_NO_VIEW (the handle written is 0).
+// once, or 0 for none yet). 1 is a model view, whose controls show and edit a host
+// model's parameters by number (handle: the model, which is neither 0 nor a handle of
+// this library; argument 3 is 0). Any other kind, or a handle or argument 3 that does
+// not fit the kind, is refused (KSE_RESULT_FAILED); the handle written is then 0.
 //
 // Registration. An instrument view shows and edits the engine it is registered with:
 // KSE_VIEW_REGISTER (handle: a live engine; argument 1: the view) makes it that engine,
@@ -67,11 +68,19 @@
 // for an engine the view is not registered with. KSE_DESTROY of an engine unregisters
 // its views. A view registered with no engine keeps the values it showed last (its
 // gestures then change what it shows only) and shows no breath, note or peak.
+// A model view registers only with the model it was made with (any other handle is
+// refused): KSE_VIEW_REGISTER adds it to the model's views (addView) and asks the
+// model to notify its views (notifyViews), so the view shows the model's values at
+// once. KSE_VIEW_UNREGISTER (handle: that model) and KSE_VIEW_DESTROY remove it
+// (removeView) before anything else; unregistered, its gestures change what it shows
+// only and its buttons do nothing. The model must outlive its registration.
 //
 // Life. KSE_VIEW_CREATE reads and checks the whole description file (UTF-8 path); a
 // file that cannot be read, is not well-formed XML, or does not describe a view the
-// library can draw (see data/zuna/ZunaSetup.xml: element and attribute names, ranges
-// inside the engine's, geometry inside the view) makes no view and answers
+// library can draw (see data/zuna/ZunaSetup.xml for the instrument view and
+// data/gui/ZefConfiguration.xml for a model view: element and attribute names, ranges
+// inside the engine's, parameter numbers for a model, geometry inside the view) makes
+// no view and answers
 // KSE_RESULT_BAD_DESCRIPTION. KSE_VIEW_GET_SIZE answers the size the file gives.
 // KSE_VIEW_ATTACH makes the view's window, a visible child of the given native window
 // (a second attach moves the view to the new parent: the old window is destroyed).
@@ -84,6 +93,8 @@
 // and output peak, which the audio thread publishes lock-free in KSE_PROCESS, and the
 // engine's parameters (changed by a chunk load or another view), and invalidates the
 // parts of the window whose shown value changed; the host's message loop paints them.
+// A registered model view asks its model to notify its views instead (the model never
+// pushes on its own) and shows the values it is handed.
 //
 // Gestures. A control has the range [min, max] its description gives and a position
 // p in [0, 1]: p = (v - min) / (max - min), or, for a control with taper="log",
@@ -101,7 +112,14 @@
 //   motion changes nothing. A stepped control takes the value of that p rounded to
 //   the nearest min + k * s.
 // Then p (or v) is clamped to the range. Each change goes to the registered engine at
-// once (the next KSE_PROCESS block plays it, the next KSE_CHUNK_SAVE holds it).
+// once (the next KSE_PROCESS block plays it, the next KSE_CHUNK_SAVE holds it), or to
+// the model's setParameter (group 0, the control's number, the value).
+// - Buttons (model views): pressing the left button over a button and releasing it
+//   over the same button presses it; a parameter button sends its value to its
+//   parameter (setParameter), a file button opens an open or save dialog (modal, owned
+//   by the view's top-level window, files of the button's extension) and, when a file
+//   is chosen, sends its command with the path (onCTRLCommand: tag 0, the command, the
+//   path, 0). A value display takes no gesture.
 enum : int32_t {
     KSE_VERSION = 8,
     KSE_CREATE = 9,
