@@ -8,6 +8,7 @@
 
 #include <KorvexProduct.h>
 
+#include "app/windows/ZefView.h"
 #include "engine/DSPInfo.h"
 #include "engine/DeviceManager.h"
 #include "engine/Instance.h"
@@ -15,6 +16,7 @@
 #include "engine/devices/Factory.h"
 #include "engine/devices/MIDIDriver.h"
 #include "engine/graph/GraphManager.h"
+#include "engine/graph/ZefModule.h"
 #include "engine/media/Sndfile.h"
 #include "engine/media/Streamer.h"
 #include "runtime/LogLine.h"
@@ -107,6 +109,9 @@ bool EngineManager::initialize(EngineHostCallback callback, void* userData)
     Factory::getInstance();
 
     GraphManager::getInstance()->init(_instance, _instance->getDSPInfo());
+    // The controller configuration module's window is the application's, built into the
+    // engine like the instrument's main window.
+    ZefModule::setViewMaker(&samplerapp::ZefView::make);
 
     Streamer::getInstance();
 
