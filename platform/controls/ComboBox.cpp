@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "controls/ControlLook.h"
-#include "window/WideText.h"
+#include "core/WideText.h"
 
 namespace korvex::controls {
 

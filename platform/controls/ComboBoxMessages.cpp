@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "window/WideText.h"
+#include "core/WideText.h"
 
 namespace korvex::controls {
 

@@ -2,18 +2,19 @@
 // answer at once; in both cases a line on standard error, and the record that tests
 // read.
 #include <windows.h>
-#include <kx/TestHooks.h>
-#include <kx/WindowPresenter.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include <kx/TestHooks.h>
+#include <kx/WindowPresenter.h>
+
+#include "core/GlobalLock.h"
 #include "dialogs/MessageBoxWindow.h"
 #include "posix/PlatformText.h"
-#include "window/GlobalLock.h"
 #include "window/ThreadQueue.h"
 
 using namespace korvex::dialogs;

@@ -2,10 +2,10 @@
 // bits.
 #include <cstring>
 
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/GdiObjects.h"
-#include "window/GlobalLock.h"
-#include "window/Window.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
 #include "gdi/Drawing.h"
-#include "window/GlobalLock.h"
-#include "window/Window.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;

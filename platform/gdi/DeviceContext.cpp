@@ -1,9 +1,8 @@
 // Device contexts: creation, selection of objects, attributes, origins and clipping.
 #include "gdi/DeviceContext.h"
 
-#include "window/GlobalLock.h"
-#include "window/Presenter.h"
-#include "window/Window.h"
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;
@@ -444,13 +443,18 @@ KXAPI HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 
 KXAPI int GetDeviceCaps(HDC hdc, int index)
 {
-    int sw = 1280, sh = 1024;
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
-    if (!dc) {
-        return 0;
+    bool mono = false;
+    {
+        Lock lock(globalMutex());
+        auto dc = findDC(hdc);
+        if (!dc) {
+            return 0;
+        }
+        mono = dc->mono();
     }
-    korvex::win::presenter().screenSize(sw, sh);
+    // The screen as the window system's presenter reports it.
+    const int sw = GetSystemMetrics(SM_CXSCREEN);
+    const int sh = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
@@ -458,7 +462,7 @@ KXAPI int GetDeviceCaps(HDC hdc, int index)
     case VERTSIZE: return sh * 254 / 960;
     case HORZRES: return sw;
     case VERTRES: return sh;
-    case BITSPIXEL: return dc->mono() ? 1 : 32;
+    case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:
     case NUMPENS:

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 
-#include "window/WideText.h"
+#include "core/WideText.h"
 
 namespace korvex::gdi {
 

@@ -1,6 +1,6 @@
 // Drawing objects behind the GDI handles: pens, brushes, fonts, bitmaps, regions (and
 // device contexts, see DeviceContext.h), their handle table and the stock objects.
-// Guarded by the global lock (window/GlobalLock.h).
+// Guarded by the global lock (core/GlobalLock.h).
 #pragma once
 
 #include <windows.h>
@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "core/HandleTable.h"
 #include "gdi/Surface.h"
-#include "window/HandleTable.h"
 
 namespace korvex::gdi {
 

@@ -1,9 +1,9 @@
 // Regions: sets of rectangles (cairo regions), in the coordinates they were made in.
-#include "gdi/GdiObjects.h"
-#include "window/GlobalLock.h"
-#include "window/Window.h"
-
 #include <algorithm>
+
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
+#include "gdi/GdiObjects.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;

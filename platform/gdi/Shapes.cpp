@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
 #include "gdi/Drawing.h"
-#include "window/GlobalLock.h"
-#include "window/Window.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
+#include "core/WideText.h"
 #include "gdi/Drawing.h"
 #include "gdi/FontFace.h"
-#include "window/GlobalLock.h"
-#include "window/WideText.h"
-#include "window/Window.h"
 
 using korvex::win::globalMutex;
 using korvex::win::Lock;

@@ -1,10 +1,10 @@
 // SetMenu, GetMenu, DrawMenuBar and the menu bar's part of the non-client area.
 #include "menus/MenuBar.h"
 
+#include "core/GlobalLock.h"
 #include "menus/MenuLook.h"
 #include "menus/MenuLoop.h"
 #include "menus/MenuStore.h"
-#include "window/GlobalLock.h"
 #include "window/Window.h"
 
 namespace korvex::menus {

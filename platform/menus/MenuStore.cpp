@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "window/HandleTable.h"
+#include "core/HandleTable.h"
+#include "core/WideText.h"
 #include "window/Window.h"
-#include "window/WideText.h"
 
 namespace korvex::menus {
 

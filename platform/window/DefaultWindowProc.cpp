@@ -4,9 +4,9 @@
 
 #include <kx/Utf8Prefix.h>
 
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
+#include "core/WideText.h"
 #include "window/Presenter.h"
-#include "window/WideText.h"
 #include "window/Window.h"
 #include "window/WindowClass.h"
 

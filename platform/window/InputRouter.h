@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
 #include "window/ThreadQueue.h"
 #include "window/Window.h"
 

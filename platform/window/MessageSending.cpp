@@ -5,8 +5,8 @@
 
 #include <kx/Utf8Prefix.h>
 
+#include "core/WideText.h"
 #include "window/MessageLoop.h"
-#include "window/WideText.h"
 
 namespace korvex::win {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <cairo.h>
 
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
 #include "window/MessageLoop.h"
 #include "window/Window.h"
 

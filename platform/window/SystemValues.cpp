@@ -1,8 +1,8 @@
 // System metrics and colours, standard cursors and icons, the cursor shape.
 #include <map>
 
+#include "core/HandleTable.h"
 #include "gdi/GdiObjects.h"
-#include "window/HandleTable.h"
 #include "window/Presenter.h"
 #include "window/StandardCursors.h"
 #include "window/ThreadQueue.h"

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/GlobalLock.h"
 #include "kx/WindowTestAPI.h"
-#include "window/GlobalLock.h"
 
 namespace korvex::win {
 

@@ -1,27 +1,13 @@
 #include "window/Window.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "core/HandleTable.h"
 #include "gdi/Surface.h"
-#include "window/HandleTable.h"
 #include "window/Presenter.h"
 #include "window/WindowClass.h"
 
 namespace korvex::win {
-
-DWORD currentThreadId()
-{
-    thread_local DWORD tid = static_cast<DWORD>(syscall(SYS_gettid));
-    return tid;
-}
-
-void setLastError(DWORD code)
-{
-    ::SetLastError(code);
-}
 
 Window::~Window()
 {

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "window/GlobalLock.h"
+#include "core/CallingThread.h"
+#include "core/GlobalLock.h"
 
 namespace korvex::gdi {
 class Surface;
@@ -146,8 +147,5 @@ public:
     // The non-client room of a window of these styles.
     static RECT defaultInsets(DWORD style, DWORD exStyle, bool topLevel, int menuBarHeight);
 };
-
-DWORD currentThreadId();
-void setLastError(DWORD code);
 
 }  // namespace korvex::win

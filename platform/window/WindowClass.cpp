@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/GlobalLock.h"
+#include "core/WideText.h"
 #include "gdi/GdiObjects.h"
-#include "window/GlobalLock.h"
-#include "window/WideText.h"
 #include "window/Window.h"
 
 namespace korvex::win {

@@ -6,10 +6,10 @@
 
 #include <kx/Utf8Prefix.h>
 
+#include "core/WideText.h"
 #include "window/MessageLoop.h"
 #include "window/Painting.h"
 #include "window/Presenter.h"
-#include "window/WideText.h"
 #include "window/WindowClass.h"
 
 using namespace korvex::win;

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "core/WideText.h"
 #include "gdi/Surface.h"
 #include "window/InputRouter.h"
 #include "window/MessageLoop.h"
 #include "window/Presenter.h"
-#include "window/WideText.h"
 #include "window/WindowClass.h"
 #include "window/WindowPlacement.h"
 

@@ -1,7 +1,7 @@
 // Creation and destruction of windows (lock held).
 #pragma once
 
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
 #include "window/Window.h"
 
 namespace korvex::win {

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
 #include "window/Window.h"
 
 namespace korvex::win {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/WideText.h"
 #include "gdi/Surface.h"
 #include "window/ThreadQueue.h"
-#include "window/WideText.h"
 #include "window/Window.h"
 #include "x11/X11Keys.h"
 

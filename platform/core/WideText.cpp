@@ -1,4 +1,4 @@
-#include "window/WideText.h"
+#include "core/WideText.h"
 
 #include "posix/Utf8Codec.h"
 

@@ -8,9 +8,10 @@
 // generation and goes to the back of the free list, so the same value comes back only
 // after many millions of reuses of that slot.
 //
-// Not thread-safe by itself: the tables live under the global lock (GlobalLock.h).
+// Not thread-safe by itself: the tables live under the global lock (core/GlobalLock.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>

@@ -1,6 +1,6 @@
-// Text helpers of the window system: UTF-8 (the ANSI code page here) to and from wide
-// text (wchar_t holds one Unicode code point), and the case-insensitive comparison of
-// class names.
+// Text helpers of the window system and the drawing layer: UTF-8 (the ANSI code page
+// here) to and from wide text (wchar_t holds one Unicode code point), and the
+// case-insensitive comparison of class names.
 #pragma once
 
 #include <string>

@@ -1,21 +1,12 @@
-#include "window/GlobalLock.h"
+#include "core/GlobalLock.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "core/CallingThread.h"
 
 namespace korvex::win {
 
-namespace {
-long currentTid()
-{
-    thread_local long tid = static_cast<long>(syscall(SYS_gettid));
-    return tid;
-}
-}  // namespace
-
 void GlobalMutex::lock()
 {
-    const long me = currentTid();
+    const long me = static_cast<long>(currentThreadId());
     if (_owner.load(std::memory_order_relaxed) == me) {
         std::fputs("window system: internal lock taken twice by one thread\n", stderr);
         std::abort();
@@ -32,7 +23,7 @@ void GlobalMutex::unlock()
 
 bool GlobalMutex::heldByMe() const
 {
-    return _owner.load(std::memory_order_relaxed) == currentTid();
+    return _owner.load(std::memory_order_relaxed) == static_cast<long>(currentThreadId());
 }
 
 GlobalMutex& globalMutex()
