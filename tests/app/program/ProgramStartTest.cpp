@@ -93,6 +93,8 @@ protected:
 
     void SetUp() override
     {
+        if (hasSoundCard())
+            GTEST_SKIP() << "this machine has a sound card: a first start takes its device, not the JACK server";
         ASSERT_NE(sim, nullptr) << "zef-sim did not start";
         forgetProgramState();
     }

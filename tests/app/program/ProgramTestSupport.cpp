@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "ProgramLog.h"
 #include "ProgramRun.h"
@@ -22,6 +24,18 @@ std::string environment(const char* name, const char* fallback)
 constexpr korvex::RegistryScope kCurrentUser = 0;
 
 }  // namespace
+
+bool hasSoundCard()
+{
+    std::ifstream cards("/proc/asound/cards");
+    std::string line;
+    while (std::getline(cards, line)) {
+        const size_t first = line.find_first_not_of(' ');
+        if (first != std::string::npos && std::isdigit(static_cast<unsigned char>(line[first])))
+            return true;
+    }
+    return false;
+}
 
 const wchar_t* const kPreferencesKey = L"Software\\Ovak\\Zef USBSA";
 

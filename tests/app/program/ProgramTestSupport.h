@@ -17,6 +17,10 @@ std::string testHome();        // $KX_TEST_HOME
 std::string dataHome();        // $XDG_DATA_HOME: the program's log and default preset
 std::string engineLog();       // the engine's log file below dataHome
 
+// The machine has a sound card: PortAudio then lists its devices before the JACK server's,
+// and the first listed device, which a first start takes, is the card's.
+bool hasSoundCard();
+
 // The program's preferences key below the current user.
 extern const wchar_t* const kPreferencesKey;
 void storeString(const std::wstring& name, const std::wstring& value);

@@ -19,16 +19,6 @@ using namespace apptest;
 
 namespace {
 
-bool hasSoundCard()
-{
-    std::ifstream cards("/proc/asound/cards");
-    std::string line;
-    while (std::getline(cards, line))
-        if (line.find_first_not_of(' ') != std::string::npos && std::isdigit(static_cast<unsigned char>(line[line.find_first_not_of(' ')])))
-            return true;
-    return false;
-}
-
 // Ended, or left as a zombie for its parent to reap.
 bool processGone(pid_t pid)
 {
