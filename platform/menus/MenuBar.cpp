@@ -5,6 +5,7 @@
 #include "menus/MenuLook.h"
 #include "menus/MenuLoop.h"
 #include "menus/MenuStore.h"
+#include "window/NonClientHooks.h"
 #include "window/Window.h"
 
 namespace korvex::menus {
@@ -33,6 +34,27 @@ BarFacts barFactsOf(HWND hwnd)
     return f;
 }
 
+// Runs the menu loop of hwnd's bar for a press at screen point pt, and posts the
+// chosen command as WM_COMMAND.
+void trackMenuBar(HWND hwnd, POINT pt)
+{
+    const MenuLoopResult r = runMenuBar(hwnd, pt);
+    if (r.command != 0 && IsWindow(hwnd)) {
+        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(r.command), 0), 0);
+    }
+}
+
+// The window that owned the bar is gone: the bar goes too.
+void destroyMenuOfWindow(HMENU menu)
+{
+    MenuStore::destroy(menu);
+}
+
+int menuBarHeightFor(HMENU menu)
+{
+    return MenuStore::valid(menu) ? look::kBarHeight : 0;
+}
+
 }  // namespace
 
 void paintMenuBar(HWND hwnd)
@@ -50,24 +72,6 @@ void paintMenuBar(HWND hwnd)
     const std::vector<RECT> items = look::layBar(dc, snap, f.width);
     look::paintBar(dc, area, snap, items, hotBarItem(hwnd));
     ReleaseDC(hwnd, dc);
-}
-
-void trackMenuBar(HWND hwnd, POINT pt)
-{
-    const MenuLoopResult r = runMenuBar(hwnd, pt);
-    if (r.command != 0 && IsWindow(hwnd)) {
-        PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(r.command), 0), 0);
-    }
-}
-
-void destroyMenuOfWindow(HMENU menu)
-{
-    MenuStore::destroy(menu);
-}
-
-int menuBarHeightFor(HMENU menu)
-{
-    return MenuStore::valid(menu) ? look::kBarHeight : 0;
 }
 
 RECT barScreenRect(HWND hwnd)
@@ -98,6 +102,17 @@ std::vector<RECT> barItemScreenRects(HWND hwnd)
 }
 
 }  // namespace korvex::menus
+
+namespace korvex::win {
+
+const NonClientHooks& menuBarHooks()
+{
+    static const NonClientHooks hooks{&menus::paintMenuBar, &menus::trackMenuBar, &menus::menuBarHeightFor,
+                                      &menus::destroyMenuOfWindow};
+    return hooks;
+}
+
+}  // namespace korvex::win
 
 using namespace korvex;
 

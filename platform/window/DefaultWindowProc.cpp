@@ -6,15 +6,10 @@
 
 #include "core/GlobalLock.h"
 #include "core/WideText.h"
+#include "window/NonClientHooks.h"
 #include "window/Presenter.h"
 #include "window/Window.h"
 #include "window/WindowClass.h"
-
-// The menu bar (platform/menus) draws and tracks itself in the non-client area.
-#if __has_include("menus/MenuBar.h")
-#include "menus/MenuBar.h"
-#define KX_WINDOW_MENU_BAR 1
-#endif
 
 using namespace korvex::win;
 
@@ -189,16 +184,12 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
         return hitTest(hwnd, lParam);
     case WM_NCPAINT:
         drawFrame(hwnd);
-#ifdef KX_WINDOW_MENU_BAR
-        korvex::menus::paintMenuBar(hwnd);
-#endif
+        menuBarHooks().paint(hwnd);
         return 0;
     case WM_NCLBUTTONDOWN:
-#ifdef KX_WINDOW_MENU_BAR
         if (wParam == HTMENU) {
-            korvex::menus::trackMenuBar(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            menuBarHooks().track(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         }
-#endif
         return 0;
     case WM_NCACTIVATE:
         return TRUE;

@@ -7,15 +7,10 @@
 #include "gdi/Surface.h"
 #include "window/InputRouter.h"
 #include "window/MessageLoop.h"
+#include "window/NonClientHooks.h"
 #include "window/Presenter.h"
 #include "window/WindowClass.h"
 #include "window/WindowPlacement.h"
-
-// A top-level window's menu bar belongs to it (platform/menus).
-#if __has_include("menus/MenuBar.h")
-#include "menus/MenuBar.h"
-#define KX_WINDOW_MENU_BAR 1
-#endif
 
 namespace korvex::win {
 
@@ -64,11 +59,10 @@ void finalizeWindowLocked(Window* w)
         finalizeWindowLocked(c.get());
     }
     const HWND h = w->handle;
-#ifdef KX_WINDOW_MENU_BAR
+    // A top-level window's menu bar belongs to it.
     if (w->menu != nullptr && w->isTopLevel()) {
-        korvex::menus::destroyMenuOfWindow(w->menu);
+        menuBarHooks().destroy(w->menu);
     }
-#endif
     w->menu = nullptr;
     if (auto q = w->queue.lock()) {
         purgeWindowLocked(*q, h);
@@ -253,12 +247,10 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
     w->extra.assign(static_cast<size_t>(cls->cbWndExtra), 0);
     if (topLevel) {
         w->menu = menu;
-#ifdef KX_WINDOW_MENU_BAR
         if (menu != nullptr) {
-            w->menuBarHeight = korvex::menus::menuBarHeightFor(menu);
+            w->menuBarHeight = menuBarHooks().height(menu);
             w->clientInsets = WindowTree::defaultInsets(style, exStyle, topLevel, w->menuBarHeight);
         }
-#endif
     } else {
         w->id = reinterpret_cast<UINT_PTR>(menu);
     }
