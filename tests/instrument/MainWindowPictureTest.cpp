@@ -9,34 +9,19 @@
 #include <kx/WindowPresenter.h>
 #include <kx/WindowTestAPI.h>
 
-#include <filesystem>
 #include <set>
 
 #include <KorvexEngine.h>
 #include <gtest/gtest.h>
 
 #include "MainWindowSupport.h"
-#include "PngImage.h"
+#include "ReferencePicture.h"
 
 using namespace korvex::mainwindowtest;
 
 namespace {
 
 constexpr int kTolerance = 24;
-
-// The largest channel difference between the pictures inside the rectangle.
-int worstDifference(const PngImage& a, const PngImage& b, const RECT& area)
-{
-    int worst = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            for (int shift : {0, 8, 16}) {
-                const int one = static_cast<int>((a.at(x, y) >> shift) & 0xFF);
-                const int other = static_cast<int>((b.at(x, y) >> shift) & 0xFF);
-                worst = std::max(worst, std::abs(one - other));
-            }
-    return worst;
-}
 
 TEST(MainWindowPicture, ShowsTheMenuBarTheViewAndTheRecorderPanel)
 {
@@ -52,9 +37,9 @@ TEST(MainWindowPicture, ShowsTheMenuBarTheViewAndTheRecorderPanel)
 
     const std::string picture = env("KX_TEST_HOME") + "/main-window.png";
     ASSERT_TRUE(kxWriteWindowPng(window, picture.c_str()));
-    const std::string reference = env("KX_SOURCE_DIR") + "/tests/instrument/reference/main-window.png";
-    if (env("KX_UPDATE_GUI_REFERENCE") == "1")
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
+    const std::string reference = referencePath("tests/instrument/reference", "main-window.png");
+    ASSERT_FALSE(reference.empty()) << "KX_SOURCE_DIR is not set";
+    storeAsReference(picture, reference);
 
     PngImage got;
     PngImage want;
@@ -70,8 +55,8 @@ TEST(MainWindowPicture, ShowsTheMenuBarTheViewAndTheRecorderPanel)
     ASSERT_GT(menu, 0);
     const RECT bar{0, 0, got.width(), menu};
     const RECT strip{0, menu + client.bottom - 40, 290, got.height()};
-    EXPECT_LE(worstDifference(got, want, bar), kTolerance) << "the menu bar, see " << picture;
-    EXPECT_LE(worstDifference(got, want, strip), kTolerance) << "the recorder panel, see " << picture;
+    EXPECT_LE(pictureDistance(got, want, kTolerance, bar).worst, kTolerance) << "the menu bar, see " << picture;
+    EXPECT_LE(pictureDistance(got, want, kTolerance, strip).worst, kTolerance) << "the recorder panel, see " << picture;
 
     std::set<COLORREF> colours;
     for (int y = menu; y < menu + client.bottom - 40; y += 3)

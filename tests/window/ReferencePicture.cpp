@@ -6,9 +6,53 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "PngImage.h"
+PictureDistance pictureDistance(const PngImage& a, const PngImage& b, int tolerance)
+{
+    return pictureDistance(a, b, tolerance, RECT{0, 0, a.width(), a.height()});
+}
 
-bool matchesReferencePicture(HWND hwnd, const std::string& referenceFolder, const std::string& name, int tolerance,
+PictureDistance pictureDistance(const PngImage& a, const PngImage& b, int tolerance, const RECT& area)
+{
+    PictureDistance distance;
+    distance.sameSize = a.width() == b.width() && a.height() == b.height();
+    if (!distance.sameSize)
+        return distance;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF p = a.at(x, y);
+            const COLORREF q = b.at(x, y);
+            int largest = 0;
+            for (int shift : {0, 8, 16}) {
+                const int d = std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+                largest = std::max(largest, d);
+            }
+            distance.worst = std::max(distance.worst, largest);
+            if (largest > tolerance)
+                ++distance.pixelsOver;
+        }
+    }
+    return distance;
+}
+
+std::string referencePath(const std::string& sourceFolder, const std::string& name)
+{
+    const char* source = std::getenv("KX_SOURCE_DIR");
+    if (source == nullptr)
+        return "";
+    return std::string(source) + "/" + sourceFolder + "/" + name;
+}
+
+bool storeAsReference(const std::string& picture, const std::string& reference)
+{
+    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
+    if (update == nullptr || std::string(update) != "1")
+        return false;
+    std::filesystem::create_directories(std::filesystem::path(reference).parent_path());
+    std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
+    return true;
+}
+
+bool matchesReferencePicture(HWND hwnd, const std::string& sourceFolder, const std::string& name, int tolerance,
                              std::string& why)
 {
     const std::string picture = testFilePath(name);
@@ -16,33 +60,24 @@ bool matchesReferencePicture(HWND hwnd, const std::string& referenceFolder, cons
         why = "cannot write " + picture;
         return false;
     }
-    const std::string reference = referenceFolder + "/" + name;
-    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(referenceFolder);
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
-        return true;
+    const std::string reference = referencePath(sourceFolder, name);
+    if (reference.empty()) {
+        why = "KX_SOURCE_DIR is not set";
+        return false;
     }
+    if (storeAsReference(picture, reference))
+        return true;
     PngImage got;
     PngImage want;
     if (!got.load(picture) || !want.load(reference)) {
         why = "cannot read " + picture + " or " + reference;
         return false;
     }
-    if (got.width() != want.width() || got.height() != want.height()) {
+    const PictureDistance distance = pictureDistance(got, want, tolerance);
+    if (!distance.sameSize) {
         why = "size differs from " + reference + " (see " + picture + ")";
         return false;
     }
-    int worst = 0;
-    for (int y = 0; y < got.height(); ++y) {
-        for (int x = 0; x < got.width(); ++x) {
-            for (int shift : {0, 8, 16}) {
-                const int a = static_cast<int>((got.at(x, y) >> shift) & 0xFF);
-                const int b = static_cast<int>((want.at(x, y) >> shift) & 0xFF);
-                worst = std::max(worst, std::abs(a - b));
-            }
-        }
-    }
-    why = "pixels differ by up to " + std::to_string(worst) + " from " + reference + " (see " + picture + ")";
-    return worst <= tolerance;
+    why = "pixels differ by up to " + std::to_string(distance.worst) + " from " + reference + " (see " + picture + ")";
+    return distance.worst <= tolerance;
 }

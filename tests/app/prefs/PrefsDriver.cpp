@@ -1,14 +1,8 @@
 #include "PrefsDriver.h"
 
 #include <kx/TestHooks.h>
-#include <kx/WindowPresenter.h>
 #include <kx/WindowTestAPI.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-
-#include "PngImage.h"
 #include "app/windows/Prefs.h"
 #include "app/windows/PrefsTemplate.h"
 
@@ -155,41 +149,6 @@ std::vector<UserScript::Step> operator+(std::vector<UserScript::Step> a, const s
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-bool matchesReference(HWND hwnd, const std::string& name, int tolerance, std::string& why)
-{
-    const std::string picture = testFilePath(name);
-    const char* sourceDir = std::getenv("KX_SOURCE_DIR");
-    if (!kxWriteWindowPng(hwnd, picture.c_str()) || sourceDir == nullptr) {
-        why = "cannot write " + picture + " or KX_SOURCE_DIR is not set";
-        return false;
-    }
-    const std::string reference = std::string(sourceDir) + "/tests/app/prefs/reference/" + name;
-    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
-        return true;
-    }
-    PngImage got;
-    PngImage want;
-    if (!got.load(picture) || !want.load(reference) || got.width() != want.width() ||
-        got.height() != want.height()) {
-        why = picture + " cannot be read or differs in size from " + reference;
-        return false;
-    }
-    int worst = 0;
-    for (int y = 0; y < got.height(); ++y) {
-        for (int x = 0; x < got.width(); ++x) {
-            for (int shift : {0, 8, 16}) {
-                const int a = static_cast<int>((got.at(x, y) >> shift) & 0xFF);
-                const int b = static_cast<int>((want.at(x, y) >> shift) & 0xFF);
-                worst = std::max(worst, std::abs(a - b));
-            }
-        }
-    }
-    why = "pixels differ by up to " + std::to_string(worst) + " from " + reference + " (see " + picture + ")";
-    return worst <= tolerance;
 }
 
 }  // namespace prefstest

@@ -45,10 +45,4 @@ std::wstring lastBox();
 
 std::vector<UserScript::Step> operator+(std::vector<UserScript::Step> a, const std::vector<UserScript::Step>& b);
 
-// Writes the window's picture under the test's home folder and compares it with
-// tests/app/prefs/reference/name, each colour channel within tolerance; why says what
-// differed. With KX_UPDATE_GUI_REFERENCE=1 the reference is written instead (look at it
-// before committing it).
-bool matchesReference(HWND hwnd, const std::string& name, int tolerance, std::string& why);
-
 }  // namespace prefstest

@@ -7,6 +7,7 @@
 
 #include "FakeEngine.h"
 #include "PrefsDriver.h"
+#include "ReferencePicture.h"
 #include "XPeer.h"
 
 using namespace prefstest;
@@ -34,7 +35,8 @@ TEST(PrefsX11, ShowsTheDevicesAndEndsOnTheWindowManagersCloseRequest)
     bool pictureMatches = false;
     std::string why;
     ASSERT_TRUE(runPrefs(owner, {onPrefs([&](HWND dlg) {
-                                     pictureMatches = matchesReference(dlg, "preferences.png", 8, why);
+                                     pictureMatches = matchesReferencePicture(dlg, "tests/app/prefs/reference",
+                                                                              "preferences.png", 8, why);
                                      return true;
                                  }),
                                  [&] {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -25,8 +24,6 @@ TEST(RenderDialogX11, BothFilesChosen)
     const std::string midi = writeNotes("etude.mid", {0.0, 1.0}, 3.0);
     const std::string wav = testPath("etude take.wav");
     std::filesystem::remove(wav);
-    const char* source = std::getenv("KX_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
 
     bool matches = false;
     std::string why;
@@ -34,9 +31,8 @@ TEST(RenderDialogX11, BothFilesChosen)
                                 std::vector<UserScript::Step>{onRender([&](HWND dialog) {
                                     if (!renderEnabled(dialog))
                                         return false;
-                                    matches = matchesReferencePicture(
-                                        dialog, std::string(source) + "/tests/app/render/reference",
-                                        "render-dialog.png", 8, why);
+                                    matches = matchesReferencePicture(dialog, "tests/app/render/reference",
+                                                                      "render-dialog.png", 8, why);
                                     return PostMessageW(dialog, WM_CLOSE, 0, 0) != FALSE;
                                 })}));
     EXPECT_TRUE(matches) << why;

@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "PngImage.h"
+#include "ReferencePicture.h"
 #include "ToolkitTest.h"
 #include "gui/DrawContext.h"
 #include "gui/FontManager.h"
@@ -321,25 +321,6 @@ TEST_F(DrawContextTest, TextInTheCurrentColourOnATransparentBackground)
     FontManager::getInstance()->releaseFont(font);
 }
 
-bool samePicture(const PngImage& a, const PngImage& b, int tolerance, std::string& why)
-{
-    if (a.width() != b.width() || a.height() != b.height()) {
-        why = "sizes differ";
-        return false;
-    }
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const COLORREF p = a.at(x, y);
-            const COLORREF q = b.at(x, y);
-            if (std::abs(GetRValue(p) - GetRValue(q)) > tolerance || std::abs(GetGValue(p) - GetGValue(q)) > tolerance ||
-                std::abs(GetBValue(p) - GetBValue(q)) > tolerance) {
-                why = "pixel " + std::to_string(x) + "," + std::to_string(y);
-                return false;
-            }
-        }
-    return true;
-}
-
 TEST_F(DrawContextTest, EveryShapeMatchesTheStoredPicture)
 {
     // A second context over a memory picture, for the copy.
@@ -375,29 +356,15 @@ TEST_F(DrawContextTest, EveryShapeMatchesTheStoredPicture)
     EXPECT_EQ(sketch.pixel(117, 19), RGB(0, 128, 128));  // copied
     EXPECT_EQ(sketch.pixel(126, 19), kWhite);            // the copy is 15 wide
 
-    const std::string picture = testFilePath("shapes.png");
-    ASSERT_TRUE(kxWriteWindowPng(sketch.getHWND(), picture.c_str()));
+    // Shapes are drawn without antialiasing: a small tolerance covers rounding only.
+    std::string why;
+    const bool matches = matchesReferencePicture(sketch.getHWND(), "tests/gui/core/reference", "shapes.png", 2, why);
     sketch.close();
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-
-    const char* sourceDir = std::getenv("KX_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const std::string reference = std::string(sourceDir) + "/tests/gui/core/reference/shapes.png";
-    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
-    if (update != nullptr && update[0] == '1') {
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written: " << reference;
-    }
-    PngImage got;
-    PngImage want;
-    ASSERT_TRUE(got.load(picture));
-    ASSERT_TRUE(want.load(reference)) << reference;
-    // Shapes are drawn without antialiasing: a small tolerance covers rounding only.
-    std::string why;
-    EXPECT_TRUE(samePicture(got, want, 2, why)) << why << " (see " << picture << ")";
+    EXPECT_TRUE(matches) << why;
 }
 
 }  // namespace

@@ -1,12 +1,8 @@
 #include "DialogTestSupport.h"
 
-#include <kx/WindowPresenter.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
-#include "PngImage.h"
+#include "ReferencePicture.h"
 
 namespace {
 
@@ -72,45 +68,5 @@ HWND childWithText(HWND parent, const std::wstring& text)
 
 bool matchesReference(HWND hwnd, const std::string& name, int tolerance, std::string& why)
 {
-    const std::string picture = testFilePath(name);
-    if (!kxWriteWindowPng(hwnd, picture.c_str())) {
-        why = "cannot write " + picture;
-        return false;
-    }
-    const char* sourceDir = std::getenv("KX_SOURCE_DIR");
-    if (sourceDir == nullptr) {
-        why = "KX_SOURCE_DIR is not set";
-        return false;
-    }
-    const std::string reference = std::string(sourceDir) + "/tests/gui/dialogs/reference/" + name;
-    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
-    if (update != nullptr && update[0] == '1') {
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
-        return true;
-    }
-    PngImage got;
-    PngImage want;
-    if (!got.load(picture) || !want.load(reference)) {
-        why = "cannot read " + picture + " or " + reference;
-        return false;
-    }
-    if (got.width() != want.width() || got.height() != want.height()) {
-        why = "size differs from " + reference;
-        return false;
-    }
-    int worst = 0;
-    for (int y = 0; y < got.height(); ++y) {
-        for (int x = 0; x < got.width(); ++x) {
-            const COLORREF a = got.at(x, y);
-            const COLORREF b = want.at(x, y);
-            for (int shift : {0, 8, 16}) {
-                worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-            }
-        }
-    }
-    if (worst > tolerance) {
-        why = "pixels differ by up to " + std::to_string(worst) + " from " + reference + " (see " + picture + ")";
-        return false;
-    }
-    return true;
+    return matchesReferencePicture(hwnd, "tests/gui/dialogs/reference", name, tolerance, why);
 }

@@ -21,6 +21,6 @@ std::wstring textOf(HWND hwnd);
 // The entries of the dialog's combo box with that id, in order.
 std::vector<std::wstring> comboTexts(HWND dlg, int id);
 // Writes the window's picture as name under the test's home folder and compares it with
-// reference/name within tolerance per channel; why says what differed. With
-// KX_UPDATE_GUI_REFERENCE=1 the reference is written instead (and true returned).
+// reference/name within tolerance per channel (see ReferencePicture.h); why says what
+// differed.
 bool matchesReference(HWND hwnd, const std::string& name, int tolerance, std::string& why);

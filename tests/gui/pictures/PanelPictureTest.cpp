@@ -127,11 +127,10 @@ TEST_F(PanelPictureTest, FirstPaintMatchesTheReference)
         std::filesystem::copy_file(picture, shown);
     }
 
-    const std::string reference = environmentValue("KX_SOURCE_DIR") + "/tests/gui/pictures/reference/panel.png";
-    if (environmentValue("KX_UPDATE_GUI_REFERENCE") == "1") {
-        std::filesystem::copy_file(picture, reference, std::filesystem::copy_options::overwrite_existing);
+    const std::string reference = referencePath("tests/gui/pictures/reference", "panel.png");
+    ASSERT_FALSE(reference.empty()) << "KX_SOURCE_DIR is not set";
+    if (storeAsReference(picture, reference))
         GTEST_SKIP() << "reference written: " << reference;
-    }
     PngImage got;
     PngImage want;
     ASSERT_TRUE(got.load(picture)) << picture;
