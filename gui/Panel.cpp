@@ -22,20 +22,10 @@ Panel::~Panel() { _listeners.clear(); }
 
 void Panel::paint(DrawContext& context)
 {
-    if (!_hasBackground)
-        return;
-    HBRUSH brush = CreateSolidBrush(toCOLORREF(_background[0], _background[1], _background[2]));
-    RECT area{0, 0, static_cast<int>(_size.width), static_cast<int>(_size.height)};
-    FillRect(context.getHDC(), &area, brush);
-    DeleteObject(brush);
+    _background.fill(context, RECT{0, 0, static_cast<int>(_size.width), static_cast<int>(_size.height)});
 }
 
-void Panel::setBackground(const float colour[4])
-{
-    for (int i = 0; i < 4; ++i)
-        _background[i] = colour[i];
-    _hasBackground = true;
-}
+void Panel::setBackground(const float colour[4]) { _background.set(colour); }
 
 int Panel::addListener(PanelListener* listener) { return _listeners.add(listener); }
 

@@ -19,6 +19,7 @@
 
 #include "gui/ListenerMap.h"
 #include "gui/NativeControl.h"
+#include "gui/SolidBackground.h"
 
 namespace korvex::KVX {
 
@@ -47,9 +48,9 @@ public:
     virtual void unusedPanel21() {}
     virtual void unusedPanel22(int) {}
     virtual void unusedPanel23(int, int) {}
-    virtual bool hasBackground() const { return _hasBackground; }
+    virtual bool hasBackground() const { return _background.isSet(); }
     // Red, green, blue (0 to 1), alpha (0 to 255, not used for painting).
-    virtual const float* getBackground() const { return _background; }
+    virtual const float* getBackground() const { return _background.colour(); }
     virtual void setBackground(const float colour[4]);
     virtual int addListener(PanelListener* listener);
     // False when no listener has that id.
@@ -67,8 +68,7 @@ public:
 
 private:
     ListenerMap<PanelListener> _listeners;
-    bool _hasBackground = false;
-    float _background[4] = {0, 0, 0, 255};
+    SolidBackground _background;
 };
 
 }  // namespace korvex::KVX

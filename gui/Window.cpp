@@ -1,6 +1,7 @@
 #include "gui/Window.h"
 
 #include "gui/Application.h"
+#include "gui/NativeControl.h"
 
 namespace korvex::KVX {
 
@@ -44,21 +45,14 @@ void Window::show(bool visible)
 
 void Window::paint(DrawContext& context)
 {
-    if (!_hasBackground)
+    if (!_background.isSet())
         return;
-    HBRUSH brush = CreateSolidBrush(toCOLORREF(_background[0], _background[1], _background[2]));
     RECT client{};
     GetClientRect(getHWND(), &client);
-    FillRect(context.getHDC(), &client, brush);
-    DeleteObject(brush);
+    _background.fill(context, client);
 }
 
-void Window::setBackground(const float colour[4])
-{
-    for (int i = 0; i < 4; ++i)
-        _background[i] = colour[i];
-    _hasBackground = true;
-}
+void Window::setBackground(const float colour[4]) { _background.set(colour); }
 
 int Window::addListener(WindowListener* listener) { return _listeners.add(listener); }
 
@@ -87,17 +81,10 @@ LRESULT CALLBACK Window::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     case WM_PAINT: {
         Window* window = windowOf(hwnd);
-        RECT update{};
-        // Asking for the erase lets the class brush clear the background first.
-        if (window == nullptr || !GetUpdateRect(hwnd, &update, TRUE))
-            break;
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        DrawContext context(hdc, Size{static_cast<float>(update.right - update.left),
-                                      static_cast<float>(update.bottom - update.top)});
-        window->paint(context);
-        EndPaint(hwnd, &ps);
-        return 0;
+        if (window != nullptr &&
+            paintUpdate(hwnd, [window](DrawContext& context, const RECT&) { window->paint(context); }))
+            return 0;
+        break;
     }
     default:
         break;

@@ -19,6 +19,7 @@
 #include "gui/DrawContext.h"
 #include "gui/ListenerMap.h"
 #include "gui/NativeOwned.h"
+#include "gui/SolidBackground.h"
 #include "gui/WindowListener.h"
 
 namespace korvex::KVX {
@@ -49,9 +50,9 @@ public:
     // The flag last given to show, not the native state.
     virtual bool isVisible() const { return _visible; }
     virtual HWND getHWND() const { return _hwnd; }
-    virtual bool hasBackground() const { return _hasBackground; }
+    virtual bool hasBackground() const { return _background.isSet(); }
     // Red, green, blue (0 to 1) and alpha (0 to 255).
-    virtual const float* getBackground() const { return _background; }
+    virtual const float* getBackground() const { return _background.colour(); }
     virtual void setBackground(const float colour[4]);
     // The handle child panels and controls are made on: the window's own.
     virtual HWND getContainerHWND() const { return _hwnd; }
@@ -98,8 +99,7 @@ private:
     int _userId = 0;
     std::wstring _name;
     HWND _hwnd = nullptr;
-    bool _hasBackground = false;
-    float _background[4] = {0, 0, 0, 255};
+    SolidBackground _background;
     bool _visible = false;
 };
 
