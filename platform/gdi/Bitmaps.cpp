@@ -107,8 +107,7 @@ KXAPI HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
         setLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return nullptr;
     }

@@ -190,8 +190,7 @@ SurfaceRect normalizedRect(DeviceContext& dc, int x, int y, int w, int h)
 BOOL stretchRop(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc, int wSrc,
                 int hSrc, DWORD rop)
 {
-    Lock lock(globalMutex());
-    auto dst = findDC(hdcDest);
+    LockedDC dst(hdcDest);
     if (!dst) {
         return FALSE;
     }
@@ -339,8 +338,7 @@ KXAPI BOOL InvertRect(HDC hDC, const RECT* lprc)
 KXAPI BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
                       int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, BLENDFUNCTION ftn)
 {
-    Lock lock(globalMutex());
-    auto dst = findDC(hdcDest);
+    LockedDC dst(hdcDest);
     auto src = findDC(hdcSrc);
     if (!dst || !src) {
         return FALSE;
@@ -418,8 +416,7 @@ KXAPI BOOL AlphaBlend(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, 
 KXAPI BOOL TransparentBlt(HDC hdcDest, int xoriginDest, int yoriginDest, int wDest, int hDest, HDC hdcSrc,
                           int xoriginSrc, int yoriginSrc, int wSrc, int hSrc, UINT crTransparent)
 {
-    Lock lock(globalMutex());
-    auto dst = findDC(hdcDest);
+    LockedDC dst(hdcDest);
     auto src = findDC(hdcSrc);
     if (!dst || !src) {
         return FALSE;
@@ -490,8 +487,7 @@ bool insideClip(DeviceContext& dc, POINT s)
 
 KXAPI COLORREF GetPixel(HDC hdc, int x, int y)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return CLR_INVALID;
     }
@@ -505,8 +501,7 @@ KXAPI COLORREF GetPixel(HDC hdc, int x, int y)
 
 KXAPI COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return CLR_INVALID;
     }
@@ -533,8 +528,7 @@ KXAPI BOOL DrawFocusRect(HDC hDC, const RECT* lprc)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hDC);
+    LockedDC dc(hDC);
     if (!dc) {
         return FALSE;
     }

@@ -269,8 +269,7 @@ KXAPI HDC CreateCompatibleDC(HDC hdc)
 
 KXAPI BOOL DeleteDC(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -288,8 +287,7 @@ KXAPI BOOL DeleteDC(HDC hdc)
 
 KXAPI int SaveDC(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return 0;
     }
@@ -299,8 +297,7 @@ KXAPI int SaveDC(HDC hdc)
 
 KXAPI BOOL RestoreDC(HDC hdc, int nSavedDC)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -360,8 +357,7 @@ static int selectClip(DeviceContext& dc, const cairo_region_t* rgn, int mode)
 
 KXAPI HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return nullptr;
     }
@@ -427,8 +423,7 @@ KXAPI HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
 
 KXAPI HGDIOBJ GetCurrentObject(HDC hdc, UINT type)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return nullptr;
     }
@@ -445,8 +440,7 @@ KXAPI int GetDeviceCaps(HDC hdc, int index)
 {
     bool mono = false;
     {
-        Lock lock(globalMutex());
-        auto dc = findDC(hdc);
+        LockedDC dc(hdc);
         if (!dc) {
             return 0;
         }
@@ -487,8 +481,7 @@ KXAPI BOOL GdiFlush()
 #define KX_DC_ATTRIBUTE(Type, SetName, GetName, field, failValue, transform) \
     KXAPI Type SetName(HDC hdc, Type value)                                    \
     {                                                                          \
-        Lock lock(globalMutex());                                              \
-        auto dc = findDC(hdc);                                                 \
+        LockedDC dc(hdc);                                                      \
         if (!dc) {                                                             \
             return failValue;                                                  \
         }                                                                      \
@@ -498,8 +491,7 @@ KXAPI BOOL GdiFlush()
     }                                                                          \
     KXAPI Type GetName(HDC hdc)                                                \
     {                                                                          \
-        Lock lock(globalMutex());                                              \
-        auto dc = findDC(hdc);                                                 \
+        LockedDC dc(hdc);                                                      \
         if (!dc) {                                                             \
             return failValue;                                                  \
         }                                                                      \
@@ -519,8 +511,7 @@ KX_DC_ATTRIBUTE(int, SetStretchBltMode, GetStretchBltMode, stretchMode, 0, value
 #define KX_DC_MODE(SetName, GetName, field, lowest, highest)  \
     KXAPI int SetName(HDC hdc, int value)                      \
     {                                                          \
-        Lock lock(globalMutex());                              \
-        auto dc = findDC(hdc);                                 \
+        LockedDC dc(hdc);                                      \
         if (!dc) {                                             \
             return 0;                                          \
         }                                                      \
@@ -534,8 +525,7 @@ KX_DC_ATTRIBUTE(int, SetStretchBltMode, GetStretchBltMode, stretchMode, 0, value
     }                                                          \
     KXAPI int GetName(HDC hdc)                                 \
     {                                                          \
-        Lock lock(globalMutex());                              \
-        auto dc = findDC(hdc);                                 \
+        LockedDC dc(hdc);                                      \
         return dc ? dc->state.field : 0;                       \
     }
 
@@ -567,8 +557,7 @@ KXAPI int GetMapMode(HDC hdc)
 
 static BOOL setOrigin(HDC hdc, int x, int y, LPPOINT old, bool viewport, bool relative)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -594,8 +583,7 @@ KXAPI BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) { return setOr
 
 KXAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || lppt == nullptr) {
         return FALSE;
     }
@@ -605,8 +593,7 @@ KXAPI BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppt)
 
 KXAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || lppt == nullptr) {
         return FALSE;
     }
@@ -616,8 +603,7 @@ KXAPI BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppt)
 
 KXAPI BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || (lppt == nullptr && c > 0)) {
         return FALSE;
     }
@@ -630,8 +616,7 @@ KXAPI BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c)
 
 KXAPI BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || (lppt == nullptr && c > 0)) {
         return FALSE;
     }
@@ -644,8 +629,7 @@ KXAPI BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c)
 
 KXAPI BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || lppt == nullptr) {
         return FALSE;
     }
@@ -660,8 +644,7 @@ KXAPI int SelectClipRgn(HDC hdc, HRGN hrgn)
 
 KXAPI int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return RGN_ERROR;
     }
@@ -681,8 +664,7 @@ KXAPI int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
 
 static int clipRect(HDC hdc, int left, int top, int right, int bottom, int mode)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return RGN_ERROR;
     }
@@ -714,8 +696,7 @@ KXAPI int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom)
 
 KXAPI int GetClipBox(HDC hdc, LPRECT lprect)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || lprect == nullptr) {
         return RGN_ERROR;
     }
@@ -734,8 +715,7 @@ KXAPI int GetClipBox(HDC hdc, LPRECT lprect)
 
 KXAPI int GetClipRgn(HDC hdc, HRGN hrgn)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return -1;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/LockedFind.h"
 #include "gdi/GdiObjects.h"
 
 namespace korvex::gdi {
@@ -112,6 +113,12 @@ HWND windowOfDCLocked(HDC hdc);
 HDC createScreenDCLocked();
 
 std::shared_ptr<DeviceContext> findDC(HDC hdc);
+
+// The global lock and the context of hdc (see core/LockedFind.h).
+class LockedDC : public win::LockedFind<std::shared_ptr<DeviceContext>> {
+public:
+    explicit LockedDC(HDC hdc) : LockedFind([hdc] { return findDC(hdc); }) {}
+};
 
 // Sets a cairo source to a colour (COLORREF) at full opacity.
 void setSourceColor(cairo_t* cr, COLORREF c);

@@ -3,6 +3,7 @@
 
 #include "core/CallingThread.h"
 #include "core/GlobalLock.h"
+#include "core/LockedFind.h"
 #include "gdi/GdiObjects.h"
 
 using korvex::win::globalMutex;
@@ -15,6 +16,12 @@ std::shared_ptr<Region> findRegion(HRGN h)
 {
     return GdiTable::instance().find<Region>(h, HandleKind::Region);
 }
+
+// The global lock and the region of h (see core/LockedFind.h).
+class LockedRegion : public korvex::win::LockedFind<std::shared_ptr<Region>> {
+public:
+    explicit LockedRegion(HRGN h) : LockedFind([h] { return findRegion(h); }) {}
+};
 
 int complexity(const cairo_region_t* r)
 {
@@ -57,8 +64,7 @@ KXAPI HRGN CreateRectRgnIndirect(const RECT* lprect)
 
 KXAPI BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
 {
-    Lock lock(globalMutex());
-    auto r = findRegion(hrgn);
+    LockedRegion r(hrgn);
     if (!r) {
         return FALSE;
     }
@@ -68,8 +74,7 @@ KXAPI BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
 
 KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
 {
-    Lock lock(globalMutex());
-    auto dst = findRegion(hrgnDst);
+    LockedRegion dst(hrgnDst);
     auto a = findRegion(hrgnSrc1);
     if (!dst || !a) {
         return RGN_ERROR;
@@ -102,8 +107,7 @@ KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
 
 KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
 {
-    Lock lock(globalMutex());
-    auto r = findRegion(hrgn);
+    LockedRegion r(hrgn);
     if (!r) {
         return RGN_ERROR;
     }
@@ -113,8 +117,7 @@ KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
 
 KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
 {
-    Lock lock(globalMutex());
-    auto r = findRegion(hrgn);
+    LockedRegion r(hrgn);
     if (!r || lprc == nullptr) {
         return RGN_ERROR;
     }
@@ -130,15 +133,13 @@ KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
 
 KXAPI BOOL PtInRegion(HRGN hrgn, int x, int y)
 {
-    Lock lock(globalMutex());
-    auto r = findRegion(hrgn);
+    LockedRegion r(hrgn);
     return r && cairo_region_contains_point(r->rgn, x, y) ? TRUE : FALSE;
 }
 
 KXAPI BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
 {
-    Lock lock(globalMutex());
-    auto r = findRegion(hrgn);
+    LockedRegion r(hrgn);
     if (!r || lprect == nullptr) {
         return FALSE;
     }
@@ -149,8 +150,7 @@ KXAPI BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
 
 KXAPI BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
 {
-    Lock lock(globalMutex());
-    auto a = findRegion(hrgn1);
+    LockedRegion a(hrgn1);
     auto b = findRegion(hrgn2);
     if (!a || !b) {
         return FALSE;

@@ -321,8 +321,7 @@ enum class ArcKind { Arc, Pie };
 // unless the context says clockwise.
 BOOL arcShape(HDC hdc, int left, int top, int right, int bottom, int xs, int ys, int xe, int ye, ArcKind kind)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -376,8 +375,7 @@ using namespace korvex::gdi;
 
 KXAPI BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -393,8 +391,7 @@ KXAPI BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt)
 
 KXAPI BOOL LineTo(HDC hdc, int x, int y)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -421,8 +418,7 @@ KXAPI BOOL Polyline(HDC hdc, const POINT* apt, int cpt)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -448,8 +444,7 @@ KXAPI BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt)
     }
     std::vector<POINT> pts;
     {
-        Lock lock(globalMutex());
-        auto dc = findDC(hdc);
+        LockedDC dc(hdc);
         if (!dc) {
             return FALSE;
         }
@@ -481,8 +476,7 @@ KXAPI BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -511,8 +505,7 @@ KXAPI BOOL Polygon(HDC hdc, const POINT* apt, int cpt)
 
 KXAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -551,8 +544,7 @@ KXAPI BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 
 KXAPI BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -588,8 +580,7 @@ KXAPI BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int widt
 
 KXAPI BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -633,8 +624,7 @@ KXAPI BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xr1, int y
 
 KXAPI BOOL AngleArc(HDC hdc, int x, int y, DWORD r, FLOAT StartAngle, FLOAT SweepAngle)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -683,8 +673,7 @@ KXAPI BOOL AngleArc(HDC hdc, int x, int y, DWORD r, FLOAT StartAngle, FLOAT Swee
 
 KXAPI BOOL BeginPath(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -696,8 +685,7 @@ KXAPI BOOL BeginPath(HDC hdc)
 
 KXAPI BOOL EndPath(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -712,8 +700,7 @@ KXAPI BOOL EndPath(HDC hdc)
 
 KXAPI BOOL AbortPath(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -725,8 +712,7 @@ KXAPI BOOL AbortPath(HDC hdc)
 
 KXAPI BOOL CloseFigure(HDC hdc)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc || !dc->pathOpen) {
         if (dc) {
             setLastError(ERROR_INVALID_PARAMETER);
@@ -743,8 +729,7 @@ enum class PathUse { Stroke, Fill, Both };
 
 BOOL usePath(HDC hdc, PathUse use)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -776,8 +761,7 @@ KXAPI BOOL StrokeAndFillPath(HDC hdc) { return usePath(hdc, PathUse::Both); }
 
 static BOOL fillRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, bool selectedBrush)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -814,8 +798,7 @@ KXAPI int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hDC);
+    LockedDC dc(hDC);
     if (!dc) {
         return 0;
     }
@@ -836,8 +819,7 @@ KXAPI int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
         setLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hDC);
+    LockedDC dc(hDC);
     if (!dc) {
         return 0;
     }
@@ -865,8 +847,7 @@ KXAPI BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }

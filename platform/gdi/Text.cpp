@@ -135,8 +135,7 @@ namespace {
 
 BOOL textOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const wchar_t* text, int length)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -217,8 +216,7 @@ KXAPI BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -240,8 +238,7 @@ KXAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return FALSE;
     }
@@ -275,8 +272,7 @@ KXAPI BOOL GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm)
 
 KXAPI int GetTextFaceW(HDC hdc, int c, LPWSTR lpName)
 {
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return 0;
     }
@@ -523,8 +519,7 @@ KXAPI int DrawTextExW(HDC hdc, LPWSTR lpchText, int cchText, LPRECT lprc, UINT f
         return 0;
     }
     const int length = cchText < 0 ? static_cast<int>(korvex::win::wideLength(lpchText)) : cchText;
-    Lock lock(globalMutex());
-    auto dc = findDC(hdc);
+    LockedDC dc(hdc);
     if (!dc) {
         return 0;
     }

@@ -22,8 +22,7 @@ constexpr UINT kNoClientMove = 0x1000;
 
 void storeText(HWND hwnd, const std::wstring& text)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd, false);
+    LockedWindow w(hwnd, false);
     if (w == nullptr) {
         return;
     }
@@ -35,8 +34,7 @@ void storeText(HWND hwnd, const std::wstring& text)
 
 std::wstring textOf(HWND hwnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd, false);
+    LockedWindow w(hwnd, false);
     return w != nullptr ? w->text : std::wstring();
 }
 
@@ -48,8 +46,7 @@ void drawFrame(HWND hwnd)
     int width;
     int height;
     {
-        Lock lock(globalMutex());
-        Window* w = WindowTree::find(hwnd, false);
+        LockedWindow w(hwnd, false);
         if (w == nullptr || w->isTopLevel()) {
             return;
         }
@@ -92,8 +89,7 @@ void drawFrame(HWND hwnd)
 
 LRESULT hitTest(HWND hwnd, LPARAM lParam)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd, false);
+    LockedWindow w(hwnd, false);
     if (w == nullptr) {
         return HTNOWHERE;
     }
@@ -130,8 +126,7 @@ struct WindowFacts {
 WindowFacts factsOf(HWND hwnd)
 {
     WindowFacts f;
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd, false);
+    LockedWindow w(hwnd, false);
     if (w == nullptr || w->special) {
         return f;
     }
@@ -354,8 +349,7 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
         return 0;
     }
     case WM_SETICON: {
-        Lock lock(globalMutex());
-        Window* w = WindowTree::find(hwnd, false);
+        LockedWindow w(hwnd, false);
         if (w == nullptr) {
             return 0;
         }
@@ -365,16 +359,14 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool un
         return reinterpret_cast<LRESULT>(old);
     }
     case WM_GETICON: {
-        Lock lock(globalMutex());
-        Window* w = WindowTree::find(hwnd, false);
+        LockedWindow w(hwnd, false);
         if (w == nullptr) {
             return 0;
         }
         return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     }
     case WM_SETREDRAW: {
-        Lock lock(globalMutex());
-        Window* w = WindowTree::find(hwnd, false);
+        LockedWindow w(hwnd, false);
         if (w != nullptr) {
             w->redrawEnabled = wParam != 0;
         }

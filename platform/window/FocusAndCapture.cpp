@@ -151,8 +151,7 @@ using namespace korvex::win;
 
 KXAPI HWND SetFocus(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     Window* w = nullptr;
     if (hWnd != nullptr) {
         w = WindowTree::find(hWnd);
@@ -160,20 +159,18 @@ KXAPI HWND SetFocus(HWND hWnd)
             return nullptr;
         }
     }
-    return setFocusLocked(lock, *q, w);
+    return setFocusLocked(q.lock(), *q, w);
 }
 
 KXAPI HWND GetFocus()
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     return WindowTree::find(q->focus, false) != nullptr ? q->focus : nullptr;
 }
 
 KXAPI HWND SetActiveWindow(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     Window* w = nullptr;
     if (hWnd != nullptr) {
         w = WindowTree::find(hWnd);
@@ -182,20 +179,18 @@ KXAPI HWND SetActiveWindow(HWND hWnd)
         }
         w = WindowTree::topLevelOf(w);
     }
-    return setActiveLocked(lock, *q, w, WA_ACTIVE);
+    return setActiveLocked(q.lock(), *q, w, WA_ACTIVE);
 }
 
 KXAPI HWND GetActiveWindow()
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     return WindowTree::find(q->active, false) != nullptr ? q->active : nullptr;
 }
 
 KXAPI BOOL SetForegroundWindow(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         return FALSE;
     }
@@ -205,7 +200,7 @@ KXAPI BOOL SetForegroundWindow(HWND hWnd)
         presenter().raise(top, true);
     }
     if (top->threadId == currentThreadId()) {
-        setActiveLocked(lock, *QueueRegistry::current(), top, WA_ACTIVE);
+        setActiveLocked(w.lock(), *QueueRegistry::current(), top, WA_ACTIVE);
     }
     return TRUE;
 }
@@ -219,13 +214,12 @@ KXAPI HWND GetForegroundWindow()
 
 KXAPI HWND SetCapture(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     Window* w = WindowTree::find(hWnd);
     if (w == nullptr || w->special || w->threadId != q->tid) {
         return nullptr;
     }
-    const HWND old = setCaptureLocked(lock, *q, w);
+    const HWND old = setCaptureLocked(q.lock(), *q, w);
     return WindowTree::find(old, false) != nullptr ? old : nullptr;
 }
 
@@ -238,8 +232,7 @@ KXAPI BOOL ReleaseCapture()
 
 KXAPI HWND GetCapture()
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     return WindowTree::find(q->capture, false) != nullptr ? q->capture : nullptr;
 }
 
@@ -292,8 +285,7 @@ KXAPI BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     if (lpEventTrack->dwFlags & TME_QUERY) {
         lpEventTrack->hwndTrack = q->leaveTrack;
         lpEventTrack->dwFlags = q->leaveTrack != nullptr ? (TME_LEAVE | (q->leaveFlags & TME_NONCLIENT)) : 0;

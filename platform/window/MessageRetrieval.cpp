@@ -212,8 +212,7 @@ BOOL getMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
         setLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     MessageFilter f;
     WindowRef keep;
     if (!makeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, f, keep)) {
@@ -225,7 +224,7 @@ BOOL getMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
             setLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
-        const PeekResult r = peekLocked(lock, *q, lpMsg, f, true);
+        const PeekResult r = peekLocked(q.lock(), *q, lpMsg, f, true);
         if (r == PeekResult::Message) {
             return TRUE;
         }
@@ -233,11 +232,11 @@ BOOL getMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
             return FALSE;
         }
         if (hookDue) {
-            idleLocked(lock, *q, true);
+            idleLocked(q.lock(), *q, true);
             hookDue = false;
             continue;
         }
-        waitForWorkLocked(lock, *q, timerTimeoutLocked(*q));
+        waitForWorkLocked(q.lock(), *q, timerTimeoutLocked(*q));
         hookDue = true;
     }
 }
@@ -260,17 +259,16 @@ KXAPI BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     MessageFilter f;
     WindowRef keep;
     if (!makeFilter(hWnd, wMsgFilterMin, wMsgFilterMax, f, keep)) {
         return FALSE;
     }
     presenter().pumpLocked();
-    const PeekResult r = peekLocked(lock, *q, lpMsg, f, (wRemoveMsg & PM_REMOVE) != 0);
+    const PeekResult r = peekLocked(q.lock(), *q, lpMsg, f, (wRemoveMsg & PM_REMOVE) != 0);
     if (r == PeekResult::None) {
-        idleLocked(lock, *q, false);
+        idleLocked(q.lock(), *q, false);
         return FALSE;
     }
     return TRUE;
@@ -283,21 +281,20 @@ KXAPI BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFil
 
 KXAPI BOOL WaitMessage()
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     MessageFilter all;
     bool hookDue = true;
     for (;;) {
         MSG m;
-        if (peekLocked(lock, *q, &m, all, false) != PeekResult::None) {
+        if (peekLocked(q.lock(), *q, &m, all, false) != PeekResult::None) {
             return TRUE;
         }
         if (hookDue) {
-            idleLocked(lock, *q, true);
+            idleLocked(q.lock(), *q, true);
             hookDue = false;
             continue;
         }
-        waitForWorkLocked(lock, *q, timerTimeoutLocked(*q));
+        waitForWorkLocked(q.lock(), *q, timerTimeoutLocked(*q));
         hookDue = true;
     }
 }
@@ -314,8 +311,7 @@ KXAPI BOOL TranslateMessage(const MSG* lpMsg)
     if (m == WM_KEYUP || m == WM_SYSKEYUP) {
         return TRUE;
     }
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     WCHAR ch = static_cast<WCHAR>(lpMsg->lPrivate);
     if (ch == 0) {
         ch = characterOfKeyLocked(*q, static_cast<UINT>(lpMsg->wParam));
@@ -424,8 +420,7 @@ KXAPI BOOL PostThreadMessageW(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lP
 
 KXAPI void PostQuitMessage(int nExitCode)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     q->quitPosted = true;
     q->quitCode = nExitCode;
     q->wake();
@@ -445,8 +440,7 @@ KXAPI DWORD GetMessagePos()
 
 KXAPI UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     if (hWnd != nullptr) {
         Window* w = WindowTree::find(hWnd);
         if (w == nullptr) {
@@ -500,8 +494,7 @@ KXAPI UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lp
 
 KXAPI BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     if (hWnd != nullptr) {
         Window* w = WindowTree::find(hWnd);
         if (w == nullptr) {

@@ -266,12 +266,11 @@ KXAPI LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 KXAPI BOOL SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
-    sendLocked(lock, w, Msg, wParam, lParam, true, true);
+    sendLocked(w.lock(), w, Msg, wParam, lParam, true, true);
     return TRUE;
 }
 

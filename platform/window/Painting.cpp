@@ -275,8 +275,7 @@ KXAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
         setLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         if (w != nullptr) {
             setLastError(ERROR_ACCESS_DENIED);
@@ -284,7 +283,7 @@ KXAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
         return nullptr;
     }
     WindowRef keep(w);
-    paintFrame(lock, w);
+    paintFrame(w.lock(), w);
     if (!w->alive()) {
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
@@ -304,7 +303,7 @@ KXAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
     lpPaint->rcPaint = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
     cairo_region_destroy(area);
     if (erase) {
-        const LRESULT erased = sendLocked(lock, w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+        const LRESULT erased = sendLocked(w.lock(), w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
         lpPaint->fErase = erased == 0 ? TRUE : FALSE;
     }
     return hdc;
@@ -324,8 +323,7 @@ KXAPI BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
 
 KXAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
@@ -337,11 +335,11 @@ KXAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
         return FALSE;
     }
     if (bErase && w->eraseNeeded) {
-        paintFrame(lock, w);
+        paintFrame(w.lock(), w);
         if (w->alive() && w->update != nullptr) {
             w->eraseNeeded = false;
             HDC hdc = windowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, w->update, false);
-            sendLocked(lock, w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+            sendLocked(w.lock(), w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
             gdi::releaseWindowDCLocked(hdc, nullptr);
         }
     }
@@ -368,8 +366,7 @@ KXAPI int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
     if (bErase) {
         GetUpdateRect(hWnd, &dummy, TRUE);
     }
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     auto rgn = gdi::GdiTable::instance().find<gdi::Region>(hRgn, HandleKind::Region);
     if (w == nullptr || !rgn) {
         return RGN_ERROR;
@@ -492,13 +489,12 @@ KXAPI BOOL ValidateRgn(HWND hWnd, HRGN hRgn)
 
 KXAPI BOOL UpdateWindow(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
     if (w->threadId == currentThreadId()) {
-        updateWindowLocked(lock, w);
+        updateWindowLocked(w.lock(), w);
     }
     return TRUE;
 }

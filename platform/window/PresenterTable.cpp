@@ -151,8 +151,7 @@ KXAPI BOOL kxWriteWindowPng(HWND hwnd, const char* path)
     }
     cairo_surface_t* image = nullptr;
     {
-        Lock lock(globalMutex());
-        Window* w = WindowTree::find(hwnd);
+        LockedWindow w(hwnd);
         if (w == nullptr) {
             return FALSE;
         }
@@ -208,8 +207,7 @@ KXAPI BOOL kxWriteWindowPng(HWND hwnd, const char* path)
 
 KXAPI DWORD kxGetWindowPixel(HWND hwnd, int x, int y)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd);
+    LockedWindow w(hwnd);
     if (w == nullptr || w->special) {
         return CLR_INVALID;
     }

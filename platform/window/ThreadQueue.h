@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/GlobalLock.h"
+#include "core/LockedFind.h"
 #include "kx/WindowTestAPI.h"
 
 namespace korvex::win {
@@ -117,6 +118,12 @@ public:
     // The queue of a thread, if it has one (lock held).
     static std::shared_ptr<ThreadQueue> ofThread(DWORD tid);
     static void remove(DWORD tid);
+};
+
+// The global lock and the calling thread's queue (see core/LockedFind.h).
+class LockedQueue : public LockedFind<std::shared_ptr<ThreadQueue>> {
+public:
+    LockedQueue() : LockedFind([] { return QueueRegistry::current(); }) {}
 };
 
 uint64_t monotonicMs();

@@ -21,6 +21,7 @@
 
 #include "core/CallingThread.h"
 #include "core/GlobalLock.h"
+#include "core/LockedFind.h"
 
 namespace korvex::gdi {
 class Surface;
@@ -146,6 +147,16 @@ public:
 
     // The non-client room of a window of these styles.
     static RECT defaultInsets(DWORD style, DWORD exStyle, bool topLevel, int menuBarHeight);
+};
+
+// The global lock and the window of a handle, found as WindowTree::find finds it (see
+// core/LockedFind.h).
+class LockedWindow : public LockedFind<Window*> {
+public:
+    explicit LockedWindow(HWND hwnd, bool setError = true)
+        : LockedFind([hwnd, setError] { return WindowTree::find(hwnd, setError); })
+    {
+    }
 };
 
 }  // namespace korvex::win

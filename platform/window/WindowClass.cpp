@@ -366,8 +366,7 @@ KXAPI BOOL GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, LPWNDCLASSW l
 
 KXAPI int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || lpClassName == nullptr || nMaxCount <= 0) {
         if (w != nullptr) {
             setLastError(ERROR_INVALID_PARAMETER);
@@ -397,8 +396,7 @@ KXAPI int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount)
 
 static ULONG_PTR classLong(HWND hWnd, int nIndex, bool set, LONG_PTR value)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return 0;
     }

@@ -23,8 +23,7 @@ bool extraRange(const Window* w, int index, size_t size)
 
 LONG_PTR getLong(HWND hWnd, int nIndex, size_t size)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return 0;
     }
@@ -91,8 +90,7 @@ LONG_PTR setStyle(Lock& lock, Window* w, int index, DWORD value)
 
 LONG_PTR setLong(HWND hWnd, int nIndex, LONG_PTR value, size_t size, bool unicode)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return 0;
     }
@@ -156,7 +154,7 @@ LONG_PTR setLong(HWND hWnd, int nIndex, LONG_PTR value, size_t size, bool unicod
         return old;
     case GWL_STYLE:
     case GWL_EXSTYLE:
-        return setStyle(lock, w, nIndex, static_cast<DWORD>(value));
+        return setStyle(w.lock(), w, nIndex, static_cast<DWORD>(value));
     default:
         setLastError(ERROR_INVALID_INDEX);
         return 0;
@@ -193,8 +191,7 @@ namespace {
 // stored text; -1: no such window.
 int textRoute(HWND hWnd, std::wstring* stored)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return -1;
     }
@@ -299,8 +296,7 @@ KXAPI int GetWindowTextLengthA(HWND hWnd)
 // ---------------------------------------------------------------------------------
 KXAPI BOOL IsChild(HWND hWndParent, HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* parent = WindowTree::find(hWndParent, false);
+    LockedWindow parent(hWndParent, false);
     Window* w = WindowTree::find(hWnd, false);
     if (parent == nullptr || w == nullptr) {
         return FALSE;
@@ -315,8 +311,7 @@ KXAPI BOOL IsChild(HWND hWndParent, HWND hWnd)
 
 KXAPI HWND GetParent(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         return nullptr;
     }
@@ -331,8 +326,7 @@ KXAPI HWND GetParent(HWND hWnd)
 
 KXAPI HWND GetAncestor(HWND hwnd, UINT gaFlags)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd);
+    LockedWindow w(hwnd);
     if (w == nullptr || w->special) {
         return nullptr;
     }
@@ -352,8 +346,7 @@ KXAPI HWND GetAncestor(HWND hwnd, UINT gaFlags)
 
 KXAPI HWND GetWindow(HWND hWnd, UINT uCmd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return nullptr;
     }
@@ -419,8 +412,7 @@ KXAPI HWND GetDesktopWindow()
 
 KXAPI DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return 0;
     }
@@ -494,8 +486,7 @@ KXAPI BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam)
 // ---------------------------------------------------------------------------------
 KXAPI HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hDlg);
+    LockedWindow w(hDlg);
     if (w == nullptr) {
         return nullptr;
     }
@@ -510,8 +501,7 @@ KXAPI HWND GetDlgItem(HWND hDlg, int nIDDlgItem)
 
 KXAPI int GetDlgCtrlID(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->isTopLevel() || w->special) {
         return 0;
     }

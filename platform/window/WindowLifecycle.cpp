@@ -387,8 +387,7 @@ KXAPI HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowN
 
 KXAPI BOOL DestroyWindow(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
@@ -396,7 +395,7 @@ KXAPI BOOL DestroyWindow(HWND hWnd)
         setLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return destroyWindowLocked(lock, w) ? TRUE : FALSE;
+    return destroyWindowLocked(w.lock(), w) ? TRUE : FALSE;
 }
 
 KXAPI BOOL IsWindow(HWND hWnd)

@@ -264,39 +264,34 @@ namespace gdi = korvex::gdi;
 
 KXAPI BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         return FALSE;
     }
-    return showWindowLocked(lock, w, nCmdShow);
+    return showWindowLocked(w.lock(), w, nCmdShow);
 }
 
 KXAPI BOOL IsWindowVisible(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd, false);
+    LockedWindow w(hWnd, false);
     return w != nullptr && WindowTree::reallyVisible(w) ? TRUE : FALSE;
 }
 
 KXAPI BOOL IsIconic(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd, false);
+    LockedWindow w(hWnd, false);
     return w != nullptr && (w->style & WS_MINIMIZE) ? TRUE : FALSE;
 }
 
 KXAPI BOOL IsZoomed(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd, false);
+    LockedWindow w(hWnd, false);
     return w != nullptr && (w->style & WS_MAXIMIZE) ? TRUE : FALSE;
 }
 
 KXAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         return FALSE;
     }
@@ -304,22 +299,22 @@ KXAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     const bool wasDisabled = (w->style & WS_DISABLED) != 0;
     if (bEnable && wasDisabled) {
         w->style &= ~static_cast<DWORD>(WS_DISABLED);
-        sendLocked(lock, w, WM_ENABLE, TRUE, 0);
+        sendLocked(w.lock(), w, WM_ENABLE, TRUE, 0);
     } else if (!bEnable && !wasDisabled) {
         w->style |= WS_DISABLED;
         if (auto q = w->queue.lock()) {
             if (w->threadId == currentThreadId()) {
                 Window* focus = WindowTree::find(q->focus, false);
                 if (focus != nullptr && (focus == w || WindowTree::isDescendant(w, focus))) {
-                    setFocusLocked(lock, *q, nullptr);
+                    setFocusLocked(w.lock(), *q, nullptr);
                 }
                 if (w->alive() && q->capture == w->handle) {
-                    releaseCaptureLocked(lock, *q);
+                    releaseCaptureLocked(w.lock(), *q);
                 }
             }
         }
         if (w->alive()) {
-            sendLocked(lock, w, WM_ENABLE, FALSE, 0);
+            sendLocked(w.lock(), w, WM_ENABLE, FALSE, 0);
         }
     }
     return wasDisabled ? TRUE : FALSE;
@@ -327,19 +322,17 @@ KXAPI BOOL EnableWindow(HWND hWnd, BOOL bEnable)
 
 KXAPI BOOL IsWindowEnabled(HWND hWnd)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     return w != nullptr && !(w->style & WS_DISABLED) ? TRUE : FALSE;
 }
 
 KXAPI BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy, UINT uFlags)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || w->special) {
         return FALSE;
     }
-    return setWindowPosLocked(lock, w, hWndInsertAfter, X, Y, cx, cy, uFlags);
+    return setWindowPosLocked(w.lock(), w, hWndInsertAfter, X, Y, cx, cy, uFlags);
 }
 
 KXAPI BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint)
@@ -359,8 +352,7 @@ KXAPI BOOL GetWindowRect(HWND hWnd, LPRECT lpRect)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
@@ -374,8 +366,7 @@ KXAPI BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr) {
         return FALSE;
     }
@@ -385,8 +376,7 @@ KXAPI BOOL GetClientRect(HWND hWnd, LPRECT lpRect)
 
 KXAPI BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || lpPoint == nullptr) {
         return FALSE;
     }
@@ -398,8 +388,7 @@ KXAPI BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
 
 KXAPI BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWnd);
+    LockedWindow w(hWnd);
     if (w == nullptr || lpPoint == nullptr) {
         return FALSE;
     }
@@ -468,8 +457,7 @@ KXAPI HWND WindowFromPoint(POINT Point)
 
 KXAPI HWND ChildWindowFromPointEx(HWND hwnd, POINT pt, UINT flags)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd);
+    LockedWindow w(hwnd);
     if (w == nullptr) {
         return nullptr;
     }
@@ -525,8 +513,7 @@ KXAPI BOOL AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu)
 
 KXAPI HWND SetParent(HWND hWndChild, HWND hWndNewParent)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hWndChild);
+    LockedWindow w(hWndChild);
     if (w == nullptr || w->special) {
         return nullptr;
     }

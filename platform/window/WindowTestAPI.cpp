@@ -10,8 +10,7 @@ namespace {
 
 BOOL injectMouse(HWND hwnd, int x, int y, RawInput::Type type, int button, bool down, int delta)
 {
-    Lock lock(globalMutex());
-    Window* w = WindowTree::find(hwnd);
+    LockedWindow w(hwnd);
     if (w == nullptr || w->special) {
         return FALSE;
     }
@@ -89,8 +88,7 @@ KXAPI BOOL kxInjectKey(UINT vk, BOOL down, WCHAR ch)
         setLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     Window* target = WindowTree::find(q->active, false);
     if (target == nullptr) {
         target = WindowTree::find(q->focus, false);
@@ -149,8 +147,7 @@ KXAPI BOOL kxRunUntilIdle(DWORD timeoutMs)
             return FALSE;
         }
         {
-            Lock lock(globalMutex());
-            std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+            LockedQueue q;
             presentPaintedLocked();
             const uint64_t now = monotonicMs();
             const int left = now >= deadline ? 0 : static_cast<int>(deadline - now);
@@ -179,25 +176,23 @@ KXAPI BOOL kxRunFor(DWORD ms)
         if (now >= deadline) {
             return TRUE;
         }
-        Lock lock(globalMutex());
-        std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+        LockedQueue q;
         if (hasWorkLocked(*q)) {
             continue;
         }
-        idleLocked(lock, *q, false);
+        idleLocked(q.lock(), *q, false);
         int wait = static_cast<int>(deadline - now);
         const int timer = timerTimeoutLocked(*q);
         if (timer >= 0 && timer < wait) {
             wait = timer;
         }
-        waitForWorkLocked(lock, *q, wait);
+        waitForWorkLocked(q.lock(), *q, wait);
     }
 }
 
 KXAPI void kxSetIdleHook(KxIdleHook hook, void* context)
 {
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    LockedQueue q;
     q->idleHook = hook;
     q->idleContext = context;
 }
