@@ -75,3 +75,16 @@ function(kx_add_gtest name)
   endif()
   file(MAKE_DIRECTORY ${home})
 endfunction()
+
+# kx_test_beside_sndfile(TARGET FOLDER): the test program lives in FOLDER, beside a link to
+# the audio-file library, so that the engine linked into it finds the library in its
+# program's folder as the program finds it in bin/.
+function(kx_test_beside_sndfile target folder)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
+  if(TARGET kx_libsndfile_link)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${KX_BIN_DIR}/libsndfile_x86.so ${folder}/libsndfile_x86.so
+      VERBATIM)
+    add_dependencies(${target} kx_libsndfile_link)
+  endif()
+endfunction()

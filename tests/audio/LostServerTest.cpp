@@ -49,6 +49,26 @@ bool serverScript(const std::string& command)
     return std::system(line.c_str()) == 0;
 }
 
+// Starts the server, trying again while others' servers may still hold all of JACK's
+// places for servers.
+bool startServer()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (serverScript("start"))
+            return true;
+        sleep(2);
+    }
+    return false;
+}
+
+std::string serverLog()
+{
+    std::ifstream log(pidFile() + ".log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str();
+}
+
 pid_t serverPid()
 {
     pid_t pid = 0;
@@ -181,6 +201,7 @@ public:
         if (pipe(up) != 0 || pipe(down) != 0)
             return;
         _pid = fork();
+        _child = _pid;
         if (_pid == 0) {
             close(up[0]);
             close(down[1]);
@@ -203,6 +224,16 @@ public:
             close(_in);
         if (_out >= 0)
             close(_out);
+        // JACK removes a client's semaphore when the client closes; the engine never
+        // closes the client of a gone server, so its semaphore would stay behind.
+        std::error_code error;
+        const std::string mine = "_" + serverName() + "_kxaudio-" + std::to_string(_child);
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("jack_sem.", 0) == 0 && name.size() >= mine.size() &&
+                name.compare(name.size() - mine.size(), mine.size(), mine) == 0)
+                std::filesystem::remove(entry.path(), error);
+        }
     }
 
     bool started() const { return _pid > 0; }
@@ -253,6 +284,7 @@ public:
 
 private:
     pid_t _pid = -1;
+    pid_t _child = -1;
     int _in = -1;
     int _out = -1;
     std::string _text;
@@ -266,7 +298,7 @@ struct Loss {
 
 class LostServer : public ::testing::TestWithParam<Loss> {
 protected:
-    void SetUp() override { ASSERT_TRUE(serverScript("start")) << "the test's own server " << serverName(); }
+    void SetUp() override { ASSERT_TRUE(startServer()) << "the test's own server " << serverName() << ": " << serverLog(); }
     void TearDown() override { serverScript("stop"); }
 };
 
@@ -315,7 +347,7 @@ TEST_P(LostServer, StopAndShutdownReturnTheTakeReadsAndANewServerPlays)
 
     // A server of the same name, and a new engine on it.
     serverScript("stop");
-    ASSERT_TRUE(serverScript("start"));
+    ASSERT_TRUE(startServer()) << serverLog();
     ChildRun again([](Child& child) {
         if (child.play(""))
             child.stopAndShutDown();

@@ -379,8 +379,6 @@ TEST(FileOutputModule, NewBufferSizeRecordsWholeBlocks)
     EXPECT_EQ(counterBreak(counterValues(back)), "");
 }
 
-}  // namespace
-
 TEST(FileOutputModule, NewSampleRateEndsTheRecordingWithTheOldRatesFile)
 {
     const std::string folder = freshFolder();
@@ -438,3 +436,5 @@ TEST(FileOutputModule, NewSampleRateEndsTheRecordingWithTheOldRatesFile)
         EXPECT_EQ(readBack(next).info.frames, 2560);
     }
 }
+
+}  // namespace
