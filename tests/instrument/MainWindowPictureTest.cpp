@@ -30,9 +30,7 @@ TEST(MainWindowPicture, ShowsTheMenuBarTheViewAndTheRecorderPanel)
     ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
-    ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
-    settle(5000);
-    HWND window = mainWindow();
+    HWND window = showMainWindow(5000);
     ASSERT_NE(window, nullptr);
 
     const std::string picture = env("KX_TEST_HOME") + "/main-window.png";

@@ -147,6 +147,14 @@ void settle(DWORD ms)
     }
 }
 
+HWND showMainWindow(DWORD ms)
+{
+    if (op(KE_ENGINE_INSTRUMENT_GUI_SHOW) != KE_RESULT_DONE)
+        return nullptr;
+    settle(ms);
+    return mainWindow();
+}
+
 std::string Recorder::enabled() const
 {
     std::string out;

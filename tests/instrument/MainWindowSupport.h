@@ -46,6 +46,9 @@ HWND mainWindow();
 void closeMainWindows();
 // Runs the loop until nothing is waiting, then removes a posted quit request.
 void settle(DWORD ms = 2000);
+// Shows the instrument's main window (KE_ENGINE_INSTRUMENT_GUI_SHOW) and settles for up
+// to ms: the window, or null when the engine refused or no single main window came.
+HWND showMainWindow(DWORD ms = 2000);
 
 // The recorder panel and its controls, found by their places in the panel.
 struct Recorder {

@@ -55,9 +55,7 @@ protected:
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
         ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
         input = instrumenttest::addScriptedInput();
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
-        settle();
-        window = mainWindow();
+        window = showMainWindow();
         ASSERT_NE(window, nullptr);
         recorder = recorderOf(window);
         ASSERT_TRUE(recorder.found());

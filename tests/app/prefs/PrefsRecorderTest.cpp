@@ -36,9 +36,7 @@ protected:
         ASSERT_TRUE(korvex::miditest::chooseJackAudioDevice(256));
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
         op(KE_ENGINE_INSTRUMENT_ADD);
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
-        settle();
-        window = mainWindow();
+        window = showMainWindow();
         ASSERT_NE(window, nullptr);
         recorder = recorderOf(window);
         ASSERT_TRUE(recorder.found());
