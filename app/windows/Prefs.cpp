@@ -80,6 +80,20 @@ std::vector<T> listFromEngine(int32_t opcode, intptr_t kind, const std::function
     return items;
 }
 
+// The engine's current sample rate and buffer size; 0 for what it does not give.
+struct AudioSettings {
+    int32_t rate = 0;
+    int32_t bufferSize = 0;
+};
+
+AudioSettings currentSettings()
+{
+    AudioSettings settings;
+    engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&settings.rate),
+               engineArgument(&settings.bufferSize));
+    return settings;
+}
+
 // The engine's audio device records, with the current device's id.
 std::vector<AudioDeviceRecord> listAudioDevices(int32_t& current)
 {
@@ -364,12 +378,10 @@ void Prefs::fillValueList(int32_t listOpcode, int comboId, std::vector<int>& val
 {
     values.clear();
     resetCombo(_dialog, comboId);
-    int32_t rate = 0;
-    int32_t bufferSize = 0;
-    const std::vector<int32_t> listed = listFromEngine<int32_t>(listOpcode, 0, [&rate, &bufferSize] {
-        engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&rate), engineArgument(&bufferSize));
-    });
-    const int32_t current = rates ? rate : bufferSize;
+    AudioSettings settings;
+    const std::vector<int32_t> listed =
+        listFromEngine<int32_t>(listOpcode, 0, [&settings] { settings = currentSettings(); });
+    const int32_t current = rates ? settings.rate : settings.bufferSize;
     size_t selected = 0;
     bool found = false;
     for (int32_t value : listed) {
@@ -428,14 +440,12 @@ int32_t Prefs::applySampleRate()
     const int i = selection(kPrefsSampleRate, _sampleRates.size());
     if (i < 0)
         return KE_RESULT_FAILED;
-    int32_t rate = 0;
-    int32_t bufferSize = 0;
-    engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&rate), engineArgument(&bufferSize));
+    const AudioSettings current = currentSettings();
     const int newRate = _sampleRates[static_cast<size_t>(i)];
     // The take's header holds the rate it was made with.
-    if (newRate != rate)
+    if (newRate != current.rate)
         stopRecording();
-    return engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, newRate, bufferSize);
+    return engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, newRate, current.bufferSize);
 }
 
 int32_t Prefs::applyBufferSize()
@@ -443,10 +453,8 @@ int32_t Prefs::applyBufferSize()
     const int i = selection(kPrefsBufferSize, _bufferSizes.size());
     if (i < 0)
         return KE_RESULT_FAILED;
-    int32_t rate = 0;
-    int32_t bufferSize = 0;
-    engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS_GET, engineArgument(&rate), engineArgument(&bufferSize));
-    return engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, rate, _bufferSizes[static_cast<size_t>(i)]);
+    return engineCall(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, currentSettings().rate,
+                      _bufferSizes[static_cast<size_t>(i)]);
 }
 
 int32_t Prefs::onDeviceChanged()
