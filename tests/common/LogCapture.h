@@ -1,8 +1,12 @@
 // Captures what std::cout receives while it lives (the log lines of the code under test).
+// The code under test may write from its own threads while the test reads: the captured
+// text is kept under a lock.
 #pragma once
 
 #include <iostream>
+#include <mutex>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -10,15 +14,15 @@
 
 class LogCapture {
 public:
-    LogCapture() : _saved(std::cout.rdbuf(_text.rdbuf())) {}
+    LogCapture() : _saved(std::cout.rdbuf(&_buffer)) {}
     ~LogCapture() { std::cout.rdbuf(_saved); }
 
-    std::string text() const { return _text.str(); }
+    std::string text() const { return _buffer.text(); }
 
     std::vector<std::string> lines() const
     {
         std::vector<std::string> result;
-        std::istringstream in(_text.str());
+        std::istringstream in(text());
         std::string line;
         while (std::getline(in, line))
             result.push_back(line);
@@ -28,9 +32,38 @@ public:
     // The messages of the lines (the text after each line's head).
     std::vector<std::string> messages() const { return korvex::test::messagesOf(korvex::test::linesOf(text())); }
 
-    bool contains(const std::string& piece) const { return _text.str().find(piece) != std::string::npos; }
+    bool contains(const std::string& piece) const { return text().find(piece) != std::string::npos; }
 
 private:
-    std::ostringstream _text;
+    class LockedText : public std::streambuf {
+    public:
+        std::string text() const
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            return _text;
+        }
+
+    protected:
+        int overflow(int c) override
+        {
+            if (c != traits_type::eof()) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _text.push_back(static_cast<char>(c));
+            }
+            return c;
+        }
+        std::streamsize xsputn(const char* s, std::streamsize n) override
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _text.append(s, static_cast<size_t>(n));
+            return n;
+        }
+
+    private:
+        mutable std::mutex _mutex;
+        std::string _text;
+    };
+
+    LockedText _buffer;
     std::streambuf* _saved;
 };
