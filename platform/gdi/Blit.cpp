@@ -7,11 +7,8 @@
 #include <vector>
 
 #include "core/CallingThread.h"
-#include "core/GlobalLock.h"
 #include "gdi/Drawing.h"
 
-using korvex::win::globalMutex;
-using korvex::win::Lock;
 using korvex::win::setLastError;
 using namespace korvex::gdi;
 

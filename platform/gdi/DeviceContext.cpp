@@ -10,60 +10,10 @@ using korvex::win::setLastError;
 
 namespace korvex::gdi {
 
-DCState::DCState(const DCState& other)
-{
-    *this = other;
-}
-
-DCState& DCState::operator=(const DCState& other)
-{
-    if (this == &other) {
-        return *this;
-    }
-    cairo_region_t* oldClip = clip;
-    pen = other.pen;
-    penHandle = other.penHandle;
-    brush = other.brush;
-    brushHandle = other.brushHandle;
-    font = other.font;
-    fontHandle = other.fontHandle;
-    textColor = other.textColor;
-    bkColor = other.bkColor;
-    bkMode = other.bkMode;
-    textAlign = other.textAlign;
-    dcPenColor = other.dcPenColor;
-    dcBrushColor = other.dcBrushColor;
-    rop2 = other.rop2;
-    polyFillMode = other.polyFillMode;
-    arcDirection = other.arcDirection;
-    stretchMode = other.stretchMode;
-    viewportOrg = other.viewportOrg;
-    windowOrg = other.windowOrg;
-    current = other.current;
-    clip = other.clip ? cairo_region_copy(other.clip) : nullptr;
-    if (oldClip != nullptr) {
-        cairo_region_destroy(oldClip);
-    }
-    return *this;
-}
-
-DCState::~DCState()
-{
-    if (clip != nullptr) {
-        cairo_region_destroy(clip);
-    }
-}
-
 DeviceContext::~DeviceContext()
 {
     if (_cr != nullptr) {
         cairo_destroy(_cr);
-    }
-    if (_clipCache != nullptr) {
-        cairo_region_destroy(_clipCache);
-    }
-    if (visible != nullptr) {
-        cairo_region_destroy(visible);
     }
     if (bitmap && bitmap->selectedIn == this) {
         bitmap->selectedIn = nullptr;
@@ -73,30 +23,26 @@ DeviceContext::~DeviceContext()
 void DeviceContext::invalidateSetup()
 {
     _setupValid = false;
-    if (_clipCache != nullptr) {
-        cairo_region_destroy(_clipCache);
-        _clipCache = nullptr;
-    }
+    _clipCache = CairoRegion();
 }
 
 const cairo_region_t* DeviceContext::effectiveClip()
 {
-    if (_clipCache == nullptr) {
+    if (!_clipCache) {
         cairo_rectangle_int_t full{0, 0, surface ? surface->width() : 0, surface ? surface->height() : 0};
-        if (visible != nullptr) {
-            _clipCache = cairo_region_copy(visible);
-            cairo_region_intersect_rectangle(_clipCache, &full);
+        if (visible) {
+            _clipCache = visible;
+            cairo_region_intersect_rectangle(_clipCache.get(), &full);
         } else {
-            _clipCache = cairo_region_create_rectangle(&full);
+            _clipCache = CairoRegion::rectangle(full);
         }
-        if (state.clip != nullptr) {
-            cairo_region_t* c = cairo_region_copy(state.clip);
-            cairo_region_translate(c, origin.x, origin.y);
-            cairo_region_intersect(_clipCache, c);
-            cairo_region_destroy(c);
+        if (state.clip) {
+            CairoRegion c = state.clip;
+            cairo_region_translate(c.get(), origin.x, origin.y);
+            cairo_region_intersect(_clipCache.get(), c.get());
         }
     }
-    return _clipCache;
+    return _clipCache.get();
 }
 
 cairo_t* DeviceContext::prepare()
@@ -194,20 +140,20 @@ std::shared_ptr<Surface> screenSurface()
 
 }  // namespace
 
-HDC createWindowDCLocked(HWND hwnd, std::shared_ptr<Surface> surface, POINT origin, cairo_region_t* visible,
+HDC createWindowDCLocked(HWND hwnd, std::shared_ptr<Surface> surface, POINT origin, CairoRegion visible,
                          bool paintContext)
 {
     auto dc = newDC(DeviceContext::Type::Window);
     dc->hwnd = hwnd;
     dc->surface = std::move(surface);
     dc->origin = origin;
-    dc->visible = visible;
+    dc->visible = std::move(visible);
     dc->paintContext = paintContext;
     dc->trackDirty = true;
     if (!dc->surface) {
         dc->surface = screenSurface();
-        if (dc->visible == nullptr) {
-            dc->visible = cairo_region_create();
+        if (!dc->visible) {
+            dc->visible = CairoRegion::empty();
         }
         dc->trackDirty = false;
     }
@@ -218,7 +164,7 @@ HDC createScreenDCLocked()
 {
     auto dc = newDC(DeviceContext::Type::Screen);
     dc->surface = screenSurface();
-    dc->visible = cairo_region_create();
+    dc->visible = CairoRegion::empty();
     return static_cast<HDC>(toHandle(GdiTable::instance().add(dc)));
 }
 
@@ -322,34 +268,25 @@ static int regionComplexity(const cairo_region_t* r)
 static int selectClip(DeviceContext& dc, const cairo_region_t* rgn, int mode)
 {
     if (mode == RGN_COPY || rgn == nullptr) {
-        if (dc.state.clip != nullptr) {
-            cairo_region_destroy(dc.state.clip);
-            dc.state.clip = nullptr;
-        }
-        if (rgn != nullptr) {
-            dc.state.clip = cairo_region_copy(rgn);
-        }
+        dc.state.clip = CairoRegion::copyOf(rgn);
     } else {
-        cairo_region_t* current = dc.state.clip;
-        if (current == nullptr) {
+        if (mode != RGN_AND && mode != RGN_OR && mode != RGN_XOR && mode != RGN_DIFF) {
+            setLastError(ERROR_INVALID_PARAMETER);
+            return RGN_ERROR;
+        }
+        if (!dc.state.clip) {
             // No clip region yet: the whole device surface.
             cairo_rectangle_int_t full{-dc.origin.x, -dc.origin.y, dc.surface ? dc.surface->width() : 0,
                                        dc.surface ? dc.surface->height() : 0};
-            current = cairo_region_create_rectangle(&full);
+            dc.state.clip = CairoRegion::rectangle(full);
         }
+        cairo_region_t* current = dc.state.clip.get();
         switch (mode) {
         case RGN_AND: cairo_region_intersect(current, rgn); break;
         case RGN_OR: cairo_region_union(current, rgn); break;
         case RGN_XOR: cairo_region_xor(current, rgn); break;
-        case RGN_DIFF: cairo_region_subtract(current, rgn); break;
-        default:
-            if (current != dc.state.clip) {
-                cairo_region_destroy(current);
-            }
-            setLastError(ERROR_INVALID_PARAMETER);
-            return RGN_ERROR;
+        default: cairo_region_subtract(current, rgn); break;
         }
-        dc.state.clip = current;
     }
     dc.invalidateSetup();
     return regionComplexity(dc.effectiveClip());
@@ -413,7 +350,7 @@ KXAPI HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h)
     }
     case HandleKind::Region: {
         auto rgn = std::static_pointer_cast<Region>(obj);
-        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(selectClip(*dc, rgn->rgn, RGN_COPY)));
+        return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(selectClip(*dc, rgn->rgn.get(), RGN_COPY)));
     }
     default:
         setLastError(ERROR_INVALID_HANDLE);
@@ -659,7 +596,7 @@ KXAPI int ExtSelectClipRgn(HDC hdc, HRGN hrgn, int mode)
     if (!rgn) {
         return RGN_ERROR;
     }
-    return selectClip(*dc, rgn->rgn, mode);
+    return selectClip(*dc, rgn->rgn.get(), mode);
 }
 
 static int clipRect(HDC hdc, int left, int top, int right, int bottom, int mode)
@@ -678,10 +615,7 @@ static int clipRect(HDC hdc, int left, int top, int right, int bottom, int mode)
         std::swap(top, bottom);
     }
     cairo_rectangle_int_t r{left + dx, top + dy, right - left, bottom - top};
-    cairo_region_t* rgn = cairo_region_create_rectangle(&r);
-    const int result = selectClip(*dc, rgn, mode);
-    cairo_region_destroy(rgn);
-    return result;
+    return selectClip(*dc, CairoRegion::rectangle(r).get(), mode);
 }
 
 KXAPI int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
@@ -723,10 +657,9 @@ KXAPI int GetClipRgn(HDC hdc, HRGN hrgn)
     if (!rgn) {
         return -1;
     }
-    if (dc->state.clip == nullptr) {
+    if (!dc->state.clip) {
         return 0;
     }
-    cairo_region_destroy(rgn->rgn);
-    rgn->rgn = cairo_region_copy(dc->state.clip);
+    rgn->rgn = dc->state.clip;
     return 1;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/LockedFind.h"
+#include "gdi/CairoRegion.h"
 #include "gdi/GdiObjects.h"
 
 namespace korvex::gdi {
@@ -45,12 +46,7 @@ struct DCState {
     POINT viewportOrg{0, 0};
     POINT windowOrg{0, 0};
     POINT current{0, 0};
-    cairo_region_t* clip = nullptr;   // device coordinates; null: no clip region
-
-    DCState() = default;
-    DCState(const DCState& other);
-    DCState& operator=(const DCState& other);
-    ~DCState();
+    CairoRegion clip;  // device coordinates; none: no clip region
 };
 
 struct DeviceContext : GdiObject {
@@ -64,7 +60,7 @@ struct DeviceContext : GdiObject {
     HWND hwnd = nullptr;                // window contexts
     bool paintContext = false;          // made by BeginPaint
     POINT origin{0, 0};                 // device (0,0) in surface coordinates
-    cairo_region_t* visible = nullptr;  // surface coordinates; null: the whole surface
+    CairoRegion visible;                // surface coordinates; none: the whole surface
     bool trackDirty = false;            // window contexts: painted areas are to be shown
 
     DCState state;
@@ -100,12 +96,12 @@ private:
     cairo_surface_t* _crSurface = nullptr;
     bool _setupValid = false;
     bool _drawable = false;
-    cairo_region_t* _clipCache = nullptr;
+    CairoRegion _clipCache;
     Surface* _dirtyMarkedOn = nullptr;
 };
 
-// Window contexts for the window system (lock held). visible is taken over.
-HDC createWindowDCLocked(HWND hwnd, std::shared_ptr<Surface> surface, POINT origin, cairo_region_t* visible,
+// Window contexts for the window system (lock held).
+HDC createWindowDCLocked(HWND hwnd, std::shared_ptr<Surface> surface, POINT origin, CairoRegion visible,
                          bool paintContext);
 // Frees a window context made by createWindowDCLocked; false when hdc is not one.
 bool releaseWindowDCLocked(HDC hdc, HWND hwnd);

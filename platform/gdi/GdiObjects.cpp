@@ -15,9 +15,6 @@ using korvex::win::Lock;
 
 namespace korvex::gdi {
 
-Region::Region() : rgn(cairo_region_create()) {}
-Region::~Region() { cairo_region_destroy(rgn); }
-
 HANDLE toHandle(uint64_t value)
 {
     return reinterpret_cast<HANDLE>(value);

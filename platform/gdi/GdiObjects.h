@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/HandleTable.h"
+#include "gdi/CairoRegion.h"
 #include "gdi/Surface.h"
 
 namespace korvex::gdi {
@@ -57,9 +58,7 @@ struct Bitmap : GdiObject {
 };
 
 struct Region : GdiObject {
-    Region();
-    ~Region() override;
-    cairo_region_t* rgn;
+    CairoRegion rgn = CairoRegion::empty();
 };
 
 class GdiTable {

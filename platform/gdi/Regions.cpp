@@ -29,7 +29,7 @@ int complexity(const cairo_region_t* r)
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
-void setRect(cairo_region_t*& rgn, int left, int top, int right, int bottom)
+void setRect(CairoRegion& rgn, int left, int top, int right, int bottom)
 {
     if (right < left) {
         std::swap(left, right);
@@ -37,9 +37,8 @@ void setRect(cairo_region_t*& rgn, int left, int top, int right, int bottom)
     if (bottom < top) {
         std::swap(top, bottom);
     }
-    cairo_region_destroy(rgn);
     cairo_rectangle_int_t r{left, top, right - left, bottom - top};
-    rgn = (r.width > 0 && r.height > 0) ? cairo_region_create_rectangle(&r) : cairo_region_create();
+    rgn = (r.width > 0 && r.height > 0) ? CairoRegion::rectangle(r) : CairoRegion::empty();
 }
 
 }  // namespace
@@ -80,29 +79,25 @@ KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
         return RGN_ERROR;
     }
     if (iMode == RGN_COPY) {
-        cairo_region_t* copy = cairo_region_copy(a->rgn);
-        cairo_region_destroy(dst->rgn);
-        dst->rgn = copy;
-        return complexity(dst->rgn);
+        dst->rgn = a->rgn;
+        return complexity(dst->rgn.get());
     }
     auto b = findRegion(hrgnSrc2);
     if (!b) {
         return RGN_ERROR;
     }
-    cairo_region_t* result = cairo_region_copy(a->rgn);
+    CairoRegion result = a->rgn;
     switch (iMode) {
-    case RGN_AND: cairo_region_intersect(result, b->rgn); break;
-    case RGN_OR: cairo_region_union(result, b->rgn); break;
-    case RGN_XOR: cairo_region_xor(result, b->rgn); break;
-    case RGN_DIFF: cairo_region_subtract(result, b->rgn); break;
+    case RGN_AND: cairo_region_intersect(result.get(), b->rgn.get()); break;
+    case RGN_OR: cairo_region_union(result.get(), b->rgn.get()); break;
+    case RGN_XOR: cairo_region_xor(result.get(), b->rgn.get()); break;
+    case RGN_DIFF: cairo_region_subtract(result.get(), b->rgn.get()); break;
     default:
-        cairo_region_destroy(result);
         korvex::win::setLastError(ERROR_INVALID_PARAMETER);
         return RGN_ERROR;
     }
-    cairo_region_destroy(dst->rgn);
-    dst->rgn = result;
-    return complexity(dst->rgn);
+    dst->rgn = std::move(result);
+    return complexity(dst->rgn.get());
 }
 
 KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
@@ -111,8 +106,8 @@ KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
     if (!r) {
         return RGN_ERROR;
     }
-    cairo_region_translate(r->rgn, x, y);
-    return complexity(r->rgn);
+    cairo_region_translate(r->rgn.get(), x, y);
+    return complexity(r->rgn.get());
 }
 
 KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
@@ -121,20 +116,20 @@ KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
     if (!r || lprc == nullptr) {
         return RGN_ERROR;
     }
-    if (cairo_region_is_empty(r->rgn)) {
+    if (cairo_region_is_empty(r->rgn.get())) {
         *lprc = RECT{0, 0, 0, 0};
         return NULLREGION;
     }
     cairo_rectangle_int_t e;
-    cairo_region_get_extents(r->rgn, &e);
+    cairo_region_get_extents(r->rgn.get(), &e);
     *lprc = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
-    return complexity(r->rgn);
+    return complexity(r->rgn.get());
 }
 
 KXAPI BOOL PtInRegion(HRGN hrgn, int x, int y)
 {
     LockedRegion r(hrgn);
-    return r && cairo_region_contains_point(r->rgn, x, y) ? TRUE : FALSE;
+    return r && cairo_region_contains_point(r->rgn.get(), x, y) ? TRUE : FALSE;
 }
 
 KXAPI BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
@@ -145,7 +140,7 @@ KXAPI BOOL RectInRegion(HRGN hrgn, const RECT* lprect)
     }
     cairo_rectangle_int_t rect{std::min(lprect->left, lprect->right), std::min(lprect->top, lprect->bottom),
                                std::abs(lprect->right - lprect->left), std::abs(lprect->bottom - lprect->top)};
-    return cairo_region_contains_rectangle(r->rgn, &rect) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
+    return cairo_region_contains_rectangle(r->rgn.get(), &rect) != CAIRO_REGION_OVERLAP_OUT ? TRUE : FALSE;
 }
 
 KXAPI BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
@@ -155,5 +150,5 @@ KXAPI BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
     if (!a || !b) {
         return FALSE;
     }
-    return cairo_region_equal(a->rgn, b->rgn) ? TRUE : FALSE;
+    return cairo_region_equal(a->rgn.get(), b->rgn.get()) ? TRUE : FALSE;
 }

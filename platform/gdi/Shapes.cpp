@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "core/CallingThread.h"
-#include "core/GlobalLock.h"
 #include "gdi/Drawing.h"
 
-using korvex::win::globalMutex;
-using korvex::win::Lock;
 using korvex::win::setLastError;
 
 namespace korvex::gdi {
@@ -778,10 +775,10 @@ static BOOL fillRegion(HDC hdc, HRGN hrgn, HBRUSH hbr, bool selectedBrush)
         return TRUE;
     }
     cairo_new_path(cr);
-    const int n = cairo_region_num_rectangles(rgn->rgn);
+    const int n = cairo_region_num_rectangles(rgn->rgn.get());
     for (int i = 0; i < n; ++i) {
         cairo_rectangle_int_t r;
-        cairo_region_get_rectangle(rgn->rgn, i, &r);
+        cairo_region_get_rectangle(rgn->rgn.get(), i, &r);
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     }
     cairo_fill(cr);

@@ -64,9 +64,6 @@ bool Surface::allocate(int width, int height, bool mono, bool flipped)
 
 Surface::~Surface()
 {
-    if (_dirty != nullptr) {
-        cairo_region_destroy(_dirty);
-    }
     if (_cairo != nullptr) {
         cairo_surface_finish(_cairo);
         cairo_surface_destroy(_cairo);
@@ -97,10 +94,10 @@ void Surface::addDirty(int x, int y, int w, int h)
         return;
     }
     cairo_rectangle_int_t r{x0, y0, x1 - x0, y1 - y0};
-    if (_dirty == nullptr) {
-        _dirty = cairo_region_create_rectangle(&r);
+    if (!_dirty) {
+        _dirty = CairoRegion::rectangle(r);
     } else {
-        cairo_region_union_rectangle(_dirty, &r);
+        cairo_region_union_rectangle(_dirty.get(), &r);
     }
 }
 
@@ -110,30 +107,27 @@ void Surface::addDirtyRegion(const cairo_region_t* region)
         return;
     }
     cairo_rectangle_int_t bounds{0, 0, _width, _height};
-    cairo_region_t* clipped = cairo_region_copy(region);
-    cairo_region_intersect_rectangle(clipped, &bounds);
-    if (_dirty == nullptr) {
-        _dirty = clipped;
+    CairoRegion clipped = CairoRegion::copyOf(region);
+    cairo_region_intersect_rectangle(clipped.get(), &bounds);
+    if (!_dirty) {
+        _dirty = std::move(clipped);
     } else {
-        cairo_region_union(_dirty, clipped);
-        cairo_region_destroy(clipped);
+        cairo_region_union(_dirty.get(), clipped.get());
     }
 }
 
-cairo_region_t* Surface::takeDirty()
+CairoRegion Surface::takeDirty()
 {
-    cairo_region_t* d = _dirty;
-    _dirty = nullptr;
-    if (d != nullptr && cairo_region_is_empty(d)) {
-        cairo_region_destroy(d);
-        return nullptr;
+    CairoRegion d = std::move(_dirty);
+    if (d && cairo_region_is_empty(d.get())) {
+        return CairoRegion();
     }
     return d;
 }
 
 bool Surface::hasDirty() const
 {
-    return _dirty != nullptr && !cairo_region_is_empty(_dirty);
+    return _dirty && !cairo_region_is_empty(_dirty.get());
 }
 
 void Surface::copyFrom(Surface& other)

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "gdi/CairoRegion.h"
+
 namespace korvex::gdi {
 
 class Surface {
@@ -51,8 +53,8 @@ public:
     // The painted area not yet shown (window surfaces).
     void addDirty(int x, int y, int w, int h);
     void addDirtyRegion(const cairo_region_t* region);
-    // Takes the painted area (the caller destroys it); null when nothing was painted.
-    cairo_region_t* takeDirty();
+    // Takes the painted area; none when nothing was painted.
+    CairoRegion takeDirty();
     bool hasDirty() const;
 
     // Copies the overlap of another surface's pixels to the same coordinates here.
@@ -73,7 +75,7 @@ private:
     bool _flipped = false;
     uint8_t* _data = nullptr;
     cairo_surface_t* _cairo = nullptr;
-    cairo_region_t* _dirty = nullptr;
+    CairoRegion _dirty;
 };
 
 }  // namespace korvex::gdi

@@ -8,11 +8,11 @@ namespace korvex::win {
 
 namespace {
 
-cairo_region_t* clientRegion(Window* w)
+gdi::CairoRegion clientRegion(Window* w)
 {
     RECT c = WindowTree::clientRect(w);
     cairo_rectangle_int_t r{0, 0, c.right, c.bottom};
-    return cairo_region_create_rectangle(&r);
+    return gdi::CairoRegion::rectangle(r);
 }
 
 void wakeOwner(Window* w)
@@ -31,7 +31,7 @@ bool needsPaint(Window* w)
     if (!w->alive() || w->special || !w->redrawEnabled || !WindowTree::reallyVisible(w)) {
         return false;
     }
-    return (w->update != nullptr && !cairo_region_is_empty(w->update)) || w->internalPaint || w->ncPaintNeeded;
+    return (w->update && !cairo_region_is_empty(w->update.get())) || w->internalPaint || w->ncPaintNeeded;
 }
 
 namespace {
@@ -49,15 +49,15 @@ void invalidateTree(Window* w, const cairo_region_t* area, bool erase, bool fram
     if (!w->alive() || !WindowTree::reallyVisible(w)) {
         return;
     }
-    cairo_region_t* r = clientRegion(w);
+    gdi::CairoRegion r = clientRegion(w);
     if (area != nullptr) {
-        cairo_region_intersect(r, area);
+        cairo_region_intersect(r.get(), area);
     }
-    if (!cairo_region_is_empty(r)) {
-        if (w->update == nullptr) {
-            w->update = cairo_region_copy(r);
+    if (!cairo_region_is_empty(r.get())) {
+        if (!w->update) {
+            w->update = r;
         } else {
-            cairo_region_union(w->update, r);
+            cairo_region_union(w->update.get(), r.get());
         }
         if (erase) {
             w->eraseNeeded = true;
@@ -75,17 +75,15 @@ void invalidateTree(Window* w, const cairo_region_t* area, bool erase, bool fram
                 continue;
             }
             cairo_rectangle_int_t cr{c->rect.left, c->rect.top, c->width(), c->height()};
-            cairo_region_t* part = area != nullptr ? cairo_region_copy(area) : clientRegion(w);
-            cairo_region_intersect_rectangle(part, &cr);
-            if (!cairo_region_is_empty(part)) {
-                cairo_region_translate(part, -(c->rect.left + c->clientInsets.left),
+            gdi::CairoRegion part = area != nullptr ? gdi::CairoRegion::copyOf(area) : clientRegion(w);
+            cairo_region_intersect_rectangle(part.get(), &cr);
+            if (!cairo_region_is_empty(part.get())) {
+                cairo_region_translate(part.get(), -(c->rect.left + c->clientInsets.left),
                                        -(c->rect.top + c->clientInsets.top));
-                invalidateTree(c, part, erase, true, allChildren, noChildren);
+                invalidateTree(c, part.get(), erase, true, allChildren, noChildren);
             }
-            cairo_region_destroy(part);
         }
     }
-    cairo_region_destroy(r);
 }
 
 // The outermost proper ancestor with WS_EX_COMPOSITED, or null.
@@ -112,17 +110,16 @@ void invalidateLocked(Window* w, const cairo_region_t* area, bool erase, bool fr
     // (a half-transparent picture darkening at every repaint).
     if (!w->special && w->alive() && WindowTree::reallyVisible(w)) {
         if (Window* root = compositedRoot(w)) {
-            cairo_region_t* beneath = clientRegion(w);
+            gdi::CairoRegion beneath = clientRegion(w);
             if (area != nullptr) {
-                cairo_region_intersect(beneath, area);
+                cairo_region_intersect(beneath.get(), area);
             }
             const POINT from = WindowTree::surfaceClientOrigin(w);
             const POINT to = WindowTree::surfaceClientOrigin(root);
-            cairo_region_translate(beneath, from.x - to.x, from.y - to.y);
-            if (!cairo_region_is_empty(beneath)) {
-                invalidateTree(root, beneath, true, false, true, false);
+            cairo_region_translate(beneath.get(), from.x - to.x, from.y - to.y);
+            if (!cairo_region_is_empty(beneath.get())) {
+                invalidateTree(root, beneath.get(), true, false, true, false);
             }
-            cairo_region_destroy(beneath);
         }
     }
     invalidateTree(w, area, erase, frame, allChildren, noChildren);
@@ -130,7 +127,7 @@ void invalidateLocked(Window* w, const cairo_region_t* area, bool erase, bool fr
 
 void validateLocked(Window* w, const cairo_region_t* area)
 {
-    if (w->update == nullptr) {
+    if (!w->update) {
         if (area == nullptr) {
             w->eraseNeeded = false;
             w->ncPaintNeeded = false;
@@ -138,16 +135,14 @@ void validateLocked(Window* w, const cairo_region_t* area)
         return;
     }
     if (area == nullptr) {
-        cairo_region_destroy(w->update);
-        w->update = nullptr;
+        w->update = gdi::CairoRegion();
         w->eraseNeeded = false;
         w->ncPaintNeeded = false;
         return;
     }
-    cairo_region_subtract(w->update, area);
-    if (cairo_region_is_empty(w->update)) {
-        cairo_region_destroy(w->update);
-        w->update = nullptr;
+    cairo_region_subtract(w->update.get(), area);
+    if (cairo_region_is_empty(w->update.get())) {
+        w->update = gdi::CairoRegion();
         w->eraseNeeded = false;
     }
 }
@@ -163,9 +158,7 @@ void invalidateParentAreaLocked(Window* w, const RECT& rectInParent)
     if (r.width <= 0 || r.height <= 0) {
         return;
     }
-    cairo_region_t* rgn = cairo_region_create_rectangle(&r);
-    invalidateLocked(p, rgn, true, false, true, false);
-    cairo_region_destroy(rgn);
+    invalidateLocked(p, gdi::CairoRegion::rectangle(r).get(), true, false, true, false);
 }
 
 namespace {
@@ -240,17 +233,16 @@ namespace {
 HDC windowDC(Window* w, bool wholeWindow, bool clipChildren, const cairo_region_t* clientClip, bool paint)
 {
     Window* top = WindowTree::topLevelOf(w);
-    cairo_region_t* vis = WindowTree::visibleRegion(w, !wholeWindow, clipChildren);
+    gdi::CairoRegion vis = WindowTree::visibleRegion(w, !wholeWindow, clipChildren);
     const POINT origin = wholeWindow ? WindowTree::surfaceOrigin(w) : WindowTree::surfaceClientOrigin(w);
     if (clientClip != nullptr) {
-        cairo_region_t* c = cairo_region_copy(clientClip);
+        gdi::CairoRegion c = gdi::CairoRegion::copyOf(clientClip);
         const POINT co = WindowTree::surfaceClientOrigin(w);
-        cairo_region_translate(c, co.x, co.y);
-        cairo_region_intersect(vis, c);
-        cairo_region_destroy(c);
+        cairo_region_translate(c.get(), co.x, co.y);
+        cairo_region_intersect(vis.get(), c.get());
     }
     std::shared_ptr<gdi::Surface> surface = top != nullptr ? top->surface : nullptr;
-    return gdi::createWindowDCLocked(w->handle, surface, origin, vis, paint);
+    return gdi::createWindowDCLocked(w->handle, surface, origin, std::move(vis), paint);
 }
 
 // Sends WM_NCPAINT when the frame waits for it.
@@ -288,20 +280,22 @@ KXAPI HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
         setLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    cairo_region_t* area = w->update != nullptr ? w->update : cairo_region_create();
-    w->update = nullptr;
+    // The update region goes to the paint context.
+    gdi::CairoRegion area = std::move(w->update);
+    if (!area) {
+        area = gdi::CairoRegion::empty();
+    }
     const bool erase = w->eraseNeeded;
     w->eraseNeeded = false;
     w->internalPaint = false;
-    HDC hdc = windowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, area, true);
+    HDC hdc = windowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, area.get(), true);
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = hdc;
     cairo_rectangle_int_t e{0, 0, 0, 0};
-    if (!cairo_region_is_empty(area)) {
-        cairo_region_get_extents(area, &e);
+    if (!cairo_region_is_empty(area.get())) {
+        cairo_region_get_extents(area.get(), &e);
     }
     lpPaint->rcPaint = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
-    cairo_region_destroy(area);
     if (erase) {
         const LRESULT erased = sendLocked(w.lock(), w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
         lpPaint->fErase = erased == 0 ? TRUE : FALSE;
@@ -328,7 +322,7 @@ KXAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
         return FALSE;
     }
     WindowRef keep(w);
-    if (w->update == nullptr || cairo_region_is_empty(w->update)) {
+    if (!w->update || cairo_region_is_empty(w->update.get())) {
         if (lpRect != nullptr) {
             *lpRect = RECT{0, 0, 0, 0};
         }
@@ -336,14 +330,14 @@ KXAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
     }
     if (bErase && w->eraseNeeded) {
         paintFrame(w.lock(), w);
-        if (w->alive() && w->update != nullptr) {
+        if (w->alive() && w->update) {
             w->eraseNeeded = false;
-            HDC hdc = windowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, w->update, false);
+            HDC hdc = windowDC(w, false, (w->style & WS_CLIPCHILDREN) != 0, w->update.get(), false);
             sendLocked(w.lock(), w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
             gdi::releaseWindowDCLocked(hdc, nullptr);
         }
     }
-    if (!w->alive() || w->update == nullptr || cairo_region_is_empty(w->update)) {
+    if (!w->alive() || !w->update || cairo_region_is_empty(w->update.get())) {
         if (lpRect != nullptr) {
             *lpRect = RECT{0, 0, 0, 0};
         }
@@ -351,7 +345,7 @@ KXAPI BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase)
     }
     if (lpRect != nullptr) {
         cairo_rectangle_int_t e;
-        cairo_region_get_extents(w->update, &e);
+        cairo_region_get_extents(w->update.get(), &e);
         *lpRect = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
     }
     return TRUE;
@@ -371,9 +365,8 @@ KXAPI int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
     if (w == nullptr || !rgn) {
         return RGN_ERROR;
     }
-    cairo_region_destroy(rgn->rgn);
-    rgn->rgn = w->update != nullptr ? cairo_region_copy(w->update) : cairo_region_create();
-    const int n = cairo_region_num_rectangles(rgn->rgn);
+    rgn->rgn = w->update ? w->update : gdi::CairoRegion::empty();
+    const int n = cairo_region_num_rectangles(rgn->rgn.get());
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
@@ -425,14 +418,14 @@ BOOL redraw(Lock& lock, Window* w, const cairo_region_t* area, UINT flags)
     return TRUE;
 }
 
-cairo_region_t* regionOfRect(const RECT* r)
+gdi::CairoRegion regionOfRect(const RECT* r)
 {
     if (r == nullptr) {
-        return nullptr;
+        return gdi::CairoRegion();
     }
     cairo_rectangle_int_t c{std::min(r->left, r->right), std::min(r->top, r->bottom), std::abs(r->right - r->left),
                             std::abs(r->bottom - r->top)};
-    return cairo_region_create_rectangle(&c);
+    return gdi::CairoRegion::rectangle(c);
 }
 
 Window* windowOrDesktop(HWND hWnd)
@@ -450,21 +443,17 @@ KXAPI BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT
         return FALSE;
     }
     WindowRef keep(w);
-    cairo_region_t* area = nullptr;
+    gdi::CairoRegion area;
     if (hrgnUpdate != nullptr) {
         auto rgn = gdi::GdiTable::instance().find<gdi::Region>(hrgnUpdate, HandleKind::Region);
         if (!rgn) {
             return FALSE;
         }
-        area = cairo_region_copy(rgn->rgn);
+        area = rgn->rgn;
     } else {
         area = regionOfRect(lprcUpdate);
     }
-    const BOOL ok = redraw(lock, w, area, flags);
-    if (area != nullptr) {
-        cairo_region_destroy(area);
-    }
-    return ok;
+    return redraw(lock, w, area.get(), flags);
 }
 
 KXAPI BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)

@@ -94,12 +94,9 @@ void presentPaintedLocked()
         if (!top->surface || !top->surface->hasDirty()) {
             continue;
         }
-        cairo_region_t* dirty = top->surface->takeDirty();
-        if (dirty != nullptr) {
-            if (top->native != nullptr && (top->style & WS_VISIBLE)) {
-                p.present(top, dirty);
-            }
-            cairo_region_destroy(dirty);
+        const gdi::CairoRegion dirty = top->surface->takeDirty();
+        if (dirty && top->native != nullptr && (top->style & WS_VISIBLE)) {
+            p.present(top, dirty.get());
         }
     }
 }

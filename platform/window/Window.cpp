@@ -9,13 +9,6 @@
 
 namespace korvex::win {
 
-Window::~Window()
-{
-    if (update != nullptr) {
-        cairo_region_destroy(update);
-    }
-}
-
 RECT Window::clientRectLocal() const
 {
     return RECT{clientInsets.left, clientInsets.top, std::max(clientInsets.left, width() - clientInsets.right),
@@ -206,25 +199,25 @@ RECT WindowTree::clientRect(Window* w)
     return RECT{0, 0, local.right - local.left, local.bottom - local.top};
 }
 
-cairo_region_t* WindowTree::visibleRegion(Window* w, bool clientOnly, bool clipChildren)
+gdi::CairoRegion WindowTree::visibleRegion(Window* w, bool clientOnly, bool clipChildren)
 {
     if (w->special || !reallyVisible(w)) {
-        return cairo_region_create();
+        return gdi::CairoRegion::empty();
     }
     POINT o = surfaceOrigin(w);
     RECT area = clientOnly ? w->clientRectLocal() : RECT{0, 0, w->width(), w->height()};
     cairo_rectangle_int_t r{o.x + area.left, o.y + area.top, area.right - area.left, area.bottom - area.top};
     if (r.width <= 0 || r.height <= 0) {
-        return cairo_region_create();
+        return gdi::CairoRegion::empty();
     }
-    cairo_region_t* rgn = cairo_region_create_rectangle(&r);
+    gdi::CairoRegion rgn = gdi::CairoRegion::rectangle(r);
     // Ancestors' client areas, and siblings above where WS_CLIPSIBLINGS asks for it.
     for (Window* a = w; !a->isTopLevel(); a = a->parent) {
         Window* p = a->parent;
         POINT po = surfaceClientOrigin(p);
         RECT pc = p->clientRectLocal();
         cairo_rectangle_int_t pr{po.x, po.y, pc.right - pc.left, pc.bottom - pc.top};
-        cairo_region_intersect_rectangle(rgn, &pr);
+        cairo_region_intersect_rectangle(rgn.get(), &pr);
         if (a->style & WS_CLIPSIBLINGS) {
             for (Window* s : p->children) {
                 if (s == a) {
@@ -233,7 +226,7 @@ cairo_region_t* WindowTree::visibleRegion(Window* w, bool clientOnly, bool clipC
                 if (s->alive() && (s->style & WS_VISIBLE)) {
                     POINT so = surfaceOrigin(s);
                     cairo_rectangle_int_t sr{so.x, so.y, s->width(), s->height()};
-                    cairo_region_subtract_rectangle(rgn, &sr);
+                    cairo_region_subtract_rectangle(rgn.get(), &sr);
                 }
             }
         }
@@ -243,7 +236,7 @@ cairo_region_t* WindowTree::visibleRegion(Window* w, bool clientOnly, bool clipC
             if (c->alive() && (c->style & WS_VISIBLE)) {
                 POINT co = surfaceOrigin(c);
                 cairo_rectangle_int_t cr{co.x, co.y, c->width(), c->height()};
-                cairo_region_subtract_rectangle(rgn, &cr);
+                cairo_region_subtract_rectangle(rgn.get(), &cr);
             }
         }
     }

@@ -22,6 +22,7 @@
 #include "core/CallingThread.h"
 #include "core/GlobalLock.h"
 #include "core/LockedFind.h"
+#include "gdi/CairoRegion.h"
 
 namespace korvex::gdi {
 class Surface;
@@ -60,7 +61,7 @@ struct Window {
     bool special = false;  // the desktop and the message root
 
     // Painting: update region in client coordinates.
-    cairo_region_t* update = nullptr;
+    gdi::CairoRegion update;
     bool eraseNeeded = false;
     bool ncPaintNeeded = false;
     bool internalPaint = false;
@@ -75,8 +76,6 @@ struct Window {
     std::shared_ptr<gdi::Surface> surface;
     void* native = nullptr;
     bool nativeMapped = false;
-
-    ~Window();
 
     bool isTopLevel() const { return parent != nullptr && parent->special; }
     bool alive() const { return state != WindowState::Dead; }
@@ -132,7 +131,7 @@ public:
     // What of the window (client area or whole window) can be seen, in surface
     // coordinates: clipped by every ancestor's client area, by overlapping siblings
     // above where WS_CLIPSIBLINGS asks for it, and by the children when clipChildren.
-    static cairo_region_t* visibleRegion(Window* w, bool clientOnly, bool clipChildren);
+    static gdi::CairoRegion visibleRegion(Window* w, bool clientOnly, bool clipChildren);
 
     // Children of a window in z-order (topmost first), as references.
     static std::vector<WindowRef> childrenOf(Window* w);

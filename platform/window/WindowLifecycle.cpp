@@ -111,10 +111,7 @@ void finalizeWindowLocked(Window* w)
     }
     WindowTree::removeHandle(w);
     w->state = WindowState::Dead;
-    if (w->update != nullptr) {
-        cairo_region_destroy(w->update);
-        w->update = nullptr;
-    }
+    w->update = gdi::CairoRegion();
 }
 
 bool destroyWindowLocked(Lock& lock, Window* w)
