@@ -282,26 +282,35 @@ TEST(FileOutputModule, StartAndStopNeverTearABlock)
     Recorder recorder(48000, 256, false);
     StereoFileOutputModule& module = *recorder.module;
     std::atomic<bool> running{true};
+    // While the next file is made the blocks wait: a machine that holds this thread back
+    // for a while there can't let the counter run half its circle between two takes.
+    std::atomic<bool> betweenTakes{false};
     // Back to back, so that nearly every stop meets a block in progress.
     std::thread blocks([&] {
-        while (running.load())
-            recorder.counterBlock(256);
+        while (running.load()) {
+            if (betweenTakes.load())
+                std::this_thread::yield();
+            else
+                recorder.counterBlock(256);
+        }
     });
     std::vector<std::string> paths;
     for (int i = 0; i < 40; ++i) {
         const std::string path = folder + "/take" + std::to_string(i) + ".wav";
         paths.push_back(path);
         ASSERT_TRUE(module.openFile(path, 0, i % 2, 16 + 8 * (i % 3)));
+        betweenTakes = false;
         ASSERT_TRUE(module.startRecording());
         std::this_thread::sleep_for(std::chrono::microseconds(20 * (i % 5) + 10));
         ASSERT_TRUE(module.stopRecording());
+        betweenTakes = true;
     }
     running = false;
     blocks.join();
 
-    // The block thread runs flat out, so the counter may wrap during the run: a take
-    // starts at or after the previous one's end when the step forward on the counter's
-    // circle is shorter than half of it.
+    // The block thread runs flat out while a take records, so the counter may wrap: a
+    // take starts at or after the previous one's end when the step forward on the
+    // counter's circle is shorter than half of it.
     constexpr uint64_t kPeriod = static_cast<uint64_t>(kCounterBase) * kCounterBase;
     uint64_t previousEnd = 0;
     for (const std::string& path : paths) {
