@@ -241,8 +241,9 @@ bool AudioDevice::checkStream()
 bool AudioDevice::closingWaitsForServer() const
 {
     // PortAudio's JACK host waits up to ten minutes, while closing, for a process cycle of
-    // a server that is gone; every other host closes a dead stream at once.
-    return _hostKind == kHostJack;
+    // a server that is gone (its stream is then no longer active); every other host
+    // closes a dead stream at once, and a JACK stream that is only slow closes in time.
+    return _hostKind == kHostJack && Pa_IsStreamActive(_stream) != 1;
 }
 
 void AudioDevice::abandonStream()
@@ -393,7 +394,8 @@ bool AudioDevice::onStop()
         _playing = false;
         return true;
     }
-    if (!checkStream() && closingWaitsForServer())
+    checkStream();
+    if (closingWaitsForServer())
         abandonStream();
     else
         closeStream();

@@ -63,10 +63,9 @@ public:
     // Opens and starts the stream and waits up to 5000 ms for its first callback. True
     // once audio flows; on any failure no stream is left open.
     bool onPlay();
-    // Closes the stream. False when the device was not playing. A stream whose device was
-    // lost (checkStream) and whose host would wait for it while closing (JACK, whose server
-    // went away) is left open instead, its callbacks cut off from the device: stop returns
-    // at once either way.
+    // Closes the stream. False when the device was not playing. A stream whose host would
+    // wait for it while closing (JACK, whose server went away) is left open instead, its
+    // callbacks cut off from the device: stop returns at once either way.
     bool onStop();
     // Application thread, while playing: false, with an error line the first time, once
     // the stream has died: PortAudio finished it by itself, it is no longer active, or its
@@ -105,7 +104,7 @@ private:
     void closeFailedStream();
     // Closes the stream and frees its link.
     void closeStream();
-    // Whether closing a dead stream of this host would wait for the gone server.
+    // Whether closing the stream would wait for a server that is gone.
     bool closingWaitsForServer() const;
     // Leaves the lost stream open, cut off from the device, and forgets it.
     void abandonStream();
