@@ -161,52 +161,50 @@ namespace {
 
 int defaultPositionIndex = 0;
 
-HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param, bool unicodeCaller)
+// Where a new window hangs in the tree.
+struct Placement {
+    Window* parent = nullptr;  // the desktop, the message root or the given parent
+    Window* owner = nullptr;   // top-level windows: the top-level window of the given parent
+    bool messageOnly = false;
+    bool topLevel = false;
+};
+
+// The parent and owner a window of this style gets for parentHandle; false (with the
+// last error set) when there is no such parent.
+bool placeLocked(HWND parentHandle, DWORD style, Placement& p)
 {
-    Lock lock(globalMutex());
-    registerSystemClassesLocked();
-    WindowClass* cls = ClassRegistry::instance().findForCreate(className, instance);
-    if (cls == nullptr) {
-        setLastError(ERROR_CANNOT_FIND_WND_CLASS);
-        return nullptr;
-    }
-    Window* parent = nullptr;
-    Window* owner = nullptr;
-    const bool messageOnly = parentHandle == HWND_MESSAGE;
-    if (messageOnly) {
-        parent = WindowTree::messageRoot();
+    p.messageOnly = parentHandle == HWND_MESSAGE;
+    if (p.messageOnly) {
+        p.parent = WindowTree::messageRoot();
     } else if (style & WS_CHILD) {
         if (parentHandle == nullptr) {
             setLastError(ERROR_TLW_WITH_WSCHILD);
-            return nullptr;
+            return false;
         }
-        parent = WindowTree::find(parentHandle);
-        if (parent == nullptr) {
-            return nullptr;
+        p.parent = WindowTree::find(parentHandle);
+        if (p.parent == nullptr) {
+            return false;
         }
     } else {
-        parent = WindowTree::desktop();
+        p.parent = WindowTree::desktop();
         if (parentHandle != nullptr) {
             Window* o = WindowTree::find(parentHandle);
             if (o == nullptr) {
-                return nullptr;
+                return false;
             }
-            owner = o->special ? nullptr : WindowTree::topLevelOf(o);
+            p.owner = o->special ? nullptr : WindowTree::topLevelOf(o);
         }
     }
-    const bool topLevel = parent->special;
-    if (topLevel) {
-        // Top-level windows clip their siblings; an overlapped window has a caption.
-        style |= WS_CLIPSIBLINGS;
-        if (!(style & WS_POPUP) && !(style & WS_CHILD)) {
-            style |= WS_CAPTION;
-        }
-    }
-    const bool show = (style & WS_VISIBLE) != 0;
-    style &= ~static_cast<DWORD>(WS_VISIBLE);
+    p.topLevel = p.parent->special;
+    return true;
+}
+
+// CW_USEDEFAULT made real: shown top-level windows cascade at 640 x 480, others get
+// nothing; no size is negative.
+void defaultGeometry(bool shownTopLevel, int& x, int& y, int& width, int& height)
+{
     if (x == CW_USEDEFAULT) {
-        if (topLevel && !messageOnly) {
+        if (shownTopLevel) {
             const int k = defaultPositionIndex++ % 10;
             x = 100 + 26 * k;
             y = 80 + 26 * k;
@@ -216,7 +214,7 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
         }
     }
     if (width == CW_USEDEFAULT) {
-        if (topLevel && !messageOnly) {
+        if (shownTopLevel) {
             width = 640;
             height = 480;
         } else {
@@ -226,27 +224,32 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
     }
     width = std::max(0, width);
     height = std::max(0, height);
+}
 
+// The window object of a class, with its handle, in the tree, and (shown top-level
+// windows) with its surface and native window; null when the handle table is full.
+Window* makeWindowLocked(WindowClass* cls, DWORD exStyle, DWORD style, const RECT& rect, HMENU menu, HINSTANCE instance,
+                         const Placement& p)
+{
     auto* w = new Window();
     w->threadId = currentThreadId();
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
-    w->queue = q;
+    w->queue = QueueRegistry::current();
     w->cls = cls;
     ++cls->windowCount;
     w->proc = cls->proc;
     w->unicode = cls->unicode;
     w->style = style;
     w->exStyle = exStyle;
-    w->owner = owner;
-    w->rect = RECT{x, y, x + width, y + height};
-    w->clientInsets = WindowTree::defaultInsets(style, exStyle, topLevel, 0);
+    w->owner = p.owner;
+    w->rect = rect;
+    w->clientInsets = WindowTree::defaultInsets(style, exStyle, p.topLevel, 0);
     w->instance = instance;
     w->extra.assign(static_cast<size_t>(cls->cbWndExtra), 0);
-    if (topLevel) {
+    if (p.topLevel) {
         w->menu = menu;
         if (menu != nullptr) {
             w->menuBarHeight = menuBarHooks().height(menu);
-            w->clientInsets = WindowTree::defaultInsets(style, exStyle, topLevel, w->menuBarHeight);
+            w->clientInsets = WindowTree::defaultInsets(style, exStyle, p.topLevel, w->menuBarHeight);
         }
     } else {
         w->id = reinterpret_cast<UINT_PTR>(menu);
@@ -261,45 +264,127 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
     // A new child goes below its siblings, so that the order of creation is the order
     // from the top (what GW_CHILD/GW_HWNDNEXT walk and a dialog tabs through); a new
     // top-level window goes on top of its kind.
-    WindowTree::linkToParent(w, parent, !topLevel);
-    WindowRef keep(w);
-    if (topLevel && !messageOnly) {
-        w->surface = gdi::Surface::create(std::max(1, width), std::max(1, height), false);
+    WindowTree::linkToParent(w, p.parent, !p.topLevel);
+    if (p.topLevel && !p.messageOnly) {
+        w->surface =
+            gdi::Surface::create(std::max(1, rect.right - rect.left), std::max(1, rect.bottom - rect.top), false);
         presenter().createNative(w);
     }
-    const HWND hwnd = w->handle;
+    return w;
+}
 
-    if (topLevel && !messageOnly) {
-        MINMAXINFO mmi{};
-        int sw = 1280;
-        int sh = 1024;
-        presenter().screenSize(sw, sh);
-        mmi.ptMaxSize = POINT{sw, sh};
-        mmi.ptMaxTrackSize = POINT{sw * 4, sh * 4};
-        callProcLocked(lock, w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-        if (!w->alive()) {
-            return nullptr;
+// WM_GETMINMAXINFO: the size of a top-level window made at x, y kept within the
+// tracking sizes the procedure gives; false when the window is gone.
+bool applyTrackSizeLocked(Lock& lock, Window* w, int x, int y, int& width, int& height)
+{
+    MINMAXINFO mmi{};
+    int sw = 1280;
+    int sh = 1024;
+    presenter().screenSize(sw, sh);
+    mmi.ptMaxSize = POINT{sw, sh};
+    mmi.ptMaxTrackSize = POINT{sw * 4, sh * 4};
+    callProcLocked(lock, w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    if (!w->alive()) {
+        return false;
+    }
+    if (mmi.ptMinTrackSize.x > 0 || mmi.ptMinTrackSize.y > 0 || mmi.ptMaxTrackSize.x < sw * 4 ||
+        mmi.ptMaxTrackSize.y < sh * 4) {
+        const int cw =
+            std::clamp<int>(width, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
+        const int ch =
+            std::clamp<int>(height, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
+        if (cw != width || ch != height) {
+            width = cw;
+            height = ch;
+            w->rect.right = x + width;
+            w->rect.bottom = y + height;
+            w->surface = gdi::Surface::create(std::max(1, width), std::max(1, height), false);
+            presenter().placeNative(w);
         }
-        if (mmi.ptMinTrackSize.x > 0 || mmi.ptMinTrackSize.y > 0 || mmi.ptMaxTrackSize.x < sw * 4 ||
-            mmi.ptMaxTrackSize.y < sh * 4) {
-            const int cw = std::clamp<int>(width, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
-            const int ch = std::clamp<int>(height, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
-            if (cw != width || ch != height) {
-                width = cw;
-                height = ch;
-                w->rect.right = x + width;
-                w->rect.bottom = y + height;
-                w->surface = gdi::Surface::create(std::max(1, width), std::max(1, height), false);
-                presenter().placeNative(w);
-            }
+    }
+    return true;
+}
+
+// WM_NCCREATE, the client area, WM_CREATE: false when the procedure refused the window
+// (it is destroyed then) or it is gone.
+bool sendCreateLocked(Lock& lock, Window* w, CREATESTRUCTW& cs)
+{
+    if (!callProcLocked(lock, w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+        if (w->alive()) {
+            destroyWindowLocked(lock, w);
         }
+        return false;
+    }
+    if (!w->alive()) {
+        return false;
+    }
+    recalcClientLocked(lock, w);
+    if (!w->alive()) {
+        return false;
+    }
+    if (callProcLocked(lock, w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        if (w->alive()) {
+            destroyWindowLocked(lock, w);
+        }
+        return false;
+    }
+    return w->alive();
+}
+
+// The first WM_SIZE and WM_MOVE of a new window; false when it is gone.
+bool sendFirstPlaceLocked(Lock& lock, Window* w)
+{
+    const RECT c = WindowTree::clientRect(w);
+    callProcLocked(lock, w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+    if (!w->alive()) {
+        return false;
+    }
+    POINT origin{w->rect.left + w->clientInsets.left, w->rect.top + w->clientInsets.top};
+    callProcLocked(lock, w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    return w->alive();
+}
+
+HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parentHandle, HMENU menu, HINSTANCE instance, LPVOID param, bool unicodeCaller)
+{
+    Lock lock(globalMutex());
+    registerSystemClassesLocked();
+    WindowClass* cls = ClassRegistry::instance().findForCreate(className, instance);
+    if (cls == nullptr) {
+        setLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    Placement place;
+    if (!placeLocked(parentHandle, style, place)) {
+        return nullptr;
+    }
+    if (place.topLevel) {
+        // Top-level windows clip their siblings; an overlapped window has a caption.
+        style |= WS_CLIPSIBLINGS;
+        if (!(style & WS_POPUP) && !(style & WS_CHILD)) {
+            style |= WS_CAPTION;
+        }
+    }
+    const bool show = (style & WS_VISIBLE) != 0;
+    style &= ~static_cast<DWORD>(WS_VISIBLE);
+    const bool shownTopLevel = place.topLevel && !place.messageOnly;
+    defaultGeometry(shownTopLevel, x, y, width, height);
+
+    Window* w = makeWindowLocked(cls, exStyle, style, RECT{x, y, x + width, y + height}, menu, instance, place);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    WindowRef keep(w);
+    const HWND hwnd = w->handle;
+    if (shownTopLevel && !applyTrackSizeLocked(lock, w, x, y, width, height)) {
+        return nullptr;
     }
 
     CREATESTRUCTW cs{};
     cs.lpCreateParams = param;
     cs.hInstance = instance;
     cs.hMenu = menu;
-    cs.hwndParent = messageOnly ? HWND_MESSAGE : parentHandle;
+    cs.hwndParent = place.messageOnly ? HWND_MESSAGE : parentHandle;
     cs.cx = width;
     cs.cy = height;
     cs.x = x;
@@ -309,42 +394,11 @@ HWND createWindow(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD st
     cs.lpszClass = className;
     cs.dwExStyle = exStyle;
     (void)unicodeCaller;
-    if (!callProcLocked(lock, w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
-        if (w->alive()) {
-            destroyWindowLocked(lock, w);
-        }
+    if (!sendCreateLocked(lock, w, cs) || !sendFirstPlaceLocked(lock, w)) {
         return nullptr;
-    }
-    if (!w->alive()) {
-        return nullptr;
-    }
-    recalcClientLocked(lock, w);
-    if (!w->alive()) {
-        return nullptr;
-    }
-    if (callProcLocked(lock, w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
-        if (w->alive()) {
-            destroyWindowLocked(lock, w);
-        }
-        return nullptr;
-    }
-    if (!w->alive()) {
-        return nullptr;
-    }
-    {
-        const RECT c = WindowTree::clientRect(w);
-        callProcLocked(lock, w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
-        if (!w->alive()) {
-            return nullptr;
-        }
-        POINT origin{w->rect.left + w->clientInsets.left, w->rect.top + w->clientInsets.top};
-        callProcLocked(lock, w, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-        if (!w->alive()) {
-            return nullptr;
-        }
     }
     if (show) {
-        showWindowLocked(lock, w, topLevel ? SW_SHOW : SW_SHOWNA);
+        showWindowLocked(lock, w, place.topLevel ? SW_SHOW : SW_SHOWNA);
         if (!w->alive()) {
             return nullptr;
         }
