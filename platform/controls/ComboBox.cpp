@@ -293,6 +293,117 @@ LRESULT Combo::listMessage(HWND list, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void Combo::onWindowPosChanging(WINDOWPOS* wp)
+{
+    // The height given is that of the open control; the closed one is one item high.
+    const int closed = fieldHeight() + borderHeight();
+    if (wp != nullptr && !(wp->flags & SWP_NOSIZE) && wp->cy != closed) {
+        _dropHeight = wp->cy;
+        wp->cy = closed;
+    }
+}
+
+void Combo::pressField()
+{
+    if (GetFocus() != _hwnd) {
+        SetFocus(_hwnd);
+        if (GetFocus() != _hwnd) {
+            return;
+        }
+    }
+    if (_dropped) {
+        closeUp(false, -1);
+    } else {
+        drop();
+    }
+}
+
+void Combo::toggleByKey()
+{
+    if (_dropped) {
+        closeUp(true, _hot);
+    } else {
+        drop();
+    }
+}
+
+void Combo::onKeyDown(WPARAM key)
+{
+    const int base = _dropped ? _hot : _sel;
+    int target = -2;
+    switch (key) {
+    case VK_F4:
+        toggleByKey();
+        return;
+    case VK_RETURN:
+        if (_dropped) {
+            closeUp(true, _hot);
+        }
+        return;
+    case VK_ESCAPE:
+        if (_dropped) {
+            closeUp(false, -1);
+        }
+        return;
+    case VK_UP:
+    case VK_LEFT: target = base < 0 ? 0 : base - 1; break;
+    case VK_DOWN:
+    case VK_RIGHT: target = base + 1; break;
+    case VK_HOME: target = 0; break;
+    case VK_END: target = count() - 1; break;
+    case VK_PRIOR: target = std::max(0, base - rows() + 1); break;
+    case VK_NEXT: target = base + rows() - 1; break;
+    default: return;
+    }
+    if (count() == 0) {
+        return;
+    }
+    target = std::clamp(target, 0, count() - 1);
+    if (_dropped) {
+        moveHot(target);
+    } else {
+        userSelect(target);
+    }
+}
+
+void Combo::onChar(wchar_t c)
+{
+    if (c < 0x20) {
+        return;
+    }
+    const int i = find(_dropped ? _hot : _sel, std::wstring(1, c), false);
+    if (i >= 0) {
+        if (_dropped) {
+            moveHot(i);
+        } else {
+            userSelect(i);
+        }
+    }
+}
+
+size_t Combo::getText(WPARAM size, LPWSTR out) const
+{
+    if (size == 0 || out == nullptr) {
+        return 0;
+    }
+    const std::wstring t = _sel >= 0 ? _items[static_cast<size_t>(_sel)].text : std::wstring();
+    const size_t n = std::min<size_t>(t.size(), size - 1);
+    t.copy(out, n);
+    out[n] = 0;
+    return n;
+}
+
+LRESULT Combo::setText(LPCWSTR text)
+{
+    const int i = text != nullptr ? find(-1, text, true) : CB_ERR;
+    if (i < 0) {
+        return CB_ERR;
+    }
+    _sel = i;
+    invalidate();
+    return TRUE;
+}
+
 LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT painted = 0;
@@ -310,16 +421,9 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE:
         fitHeight();
         return 0;
-    case WM_WINDOWPOSCHANGING: {
-        // The height given is that of the open control; the closed one is one item high.
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-        const int closed = fieldHeight() + borderHeight();
-        if (wp != nullptr && !(wp->flags & SWP_NOSIZE) && wp->cy != closed) {
-            _dropHeight = wp->cy;
-            wp->cy = closed;
-        }
+    case WM_WINDOWPOSCHANGING:
+        onWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
         return 0;
-    }
     case WM_SETFONT:
         _font = reinterpret_cast<HFONT>(wParam);
         fitHeight();
@@ -353,85 +457,20 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        if (GetFocus() != _hwnd) {
-            SetFocus(_hwnd);
-            if (GetFocus() != _hwnd) {
-                return 0;
-            }
-        }
-        if (_dropped) {
-            closeUp(false, -1);
-        } else {
-            drop();
-        }
+        pressField();
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_DOWN || wParam == VK_UP) {
-            if (_dropped) {
-                closeUp(true, _hot);
-            } else {
-                drop();
-            }
+            toggleByKey();
             return 0;
         }
         return DefWindowProcW(_hwnd, msg, wParam, lParam);
-    case WM_KEYDOWN: {
-        const int base = _dropped ? _hot : _sel;
-        int target = -2;
-        switch (wParam) {
-        case VK_F4:
-            if (_dropped) {
-                closeUp(true, _hot);
-            } else {
-                drop();
-            }
-            return 0;
-        case VK_RETURN:
-            if (_dropped) {
-                closeUp(true, _hot);
-            }
-            return 0;
-        case VK_ESCAPE:
-            if (_dropped) {
-                closeUp(false, -1);
-            }
-            return 0;
-        case VK_UP:
-        case VK_LEFT: target = base < 0 ? 0 : base - 1; break;
-        case VK_DOWN:
-        case VK_RIGHT: target = base + 1; break;
-        case VK_HOME: target = 0; break;
-        case VK_END: target = count() - 1; break;
-        case VK_PRIOR: target = std::max(0, base - rows() + 1); break;
-        case VK_NEXT: target = base + rows() - 1; break;
-        default: return 0;
-        }
-        if (count() == 0) {
-            return 0;
-        }
-        target = std::clamp(target, 0, count() - 1);
-        if (_dropped) {
-            moveHot(target);
-        } else {
-            userSelect(target);
-        }
+    case WM_KEYDOWN:
+        onKeyDown(wParam);
         return 0;
-    }
-    case WM_CHAR: {
-        const wchar_t c = static_cast<wchar_t>(wParam);
-        if (c < 0x20) {
-            return 0;
-        }
-        const int i = find(_dropped ? _hot : _sel, std::wstring(1, c), false);
-        if (i >= 0) {
-            if (_dropped) {
-                moveHot(i);
-            } else {
-                userSelect(i);
-            }
-        }
+    case WM_CHAR:
+        onChar(static_cast<wchar_t>(wParam));
         return 0;
-    }
     case WM_DESTROY:
         if (_list != nullptr) {
             _dropped = false;
@@ -439,28 +478,12 @@ LRESULT Combo::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             _list = nullptr;
         }
         return DefWindowProcW(_hwnd, msg, wParam, lParam);
-    case WM_GETTEXT: {
-        if (wParam == 0 || lParam == 0) {
-            return 0;
-        }
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        const std::wstring t = _sel >= 0 ? _items[static_cast<size_t>(_sel)].text : std::wstring();
-        const size_t n = std::min<size_t>(t.size(), wParam - 1);
-        t.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return static_cast<LRESULT>(getText(wParam, reinterpret_cast<LPWSTR>(lParam)));
     case WM_GETTEXTLENGTH:
         return _sel >= 0 ? static_cast<LRESULT>(_items[static_cast<size_t>(_sel)].text.size()) : 0;
-    case WM_SETTEXT: {
-        const int i = lParam != 0 ? find(-1, reinterpret_cast<LPCWSTR>(lParam), true) : CB_ERR;
-        if (i < 0) {
-            return CB_ERR;
-        }
-        _sel = i;
-        invalidate();
-        return TRUE;
-    }
+    case WM_SETTEXT:
+        return setText(reinterpret_cast<LPCWSTR>(lParam));
     default:
         if (msg >= CB_GETEDITSEL && msg <= CB_GETCOMBOBOXINFO) {
             return comboMessage(msg, wParam, lParam);

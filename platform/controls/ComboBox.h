@@ -54,6 +54,47 @@ private:
     int listIndexAt(HWND list, POINT pt);
     void scrollList(int first);
 
+    // One message each (ComboBox.cpp).
+    // WM_WINDOWPOSCHANGING: a height is that of the open control; the closed one is kept.
+    void onWindowPosChanging(WINDOWPOS* wp);
+    // WM_LBUTTONDOWN on the field: the focus, then the list opens or closes.
+    void pressField();
+    // WM_SYSKEYDOWN Alt+Up/Down, F4: the list opens, or closes choosing the hot item.
+    void toggleByKey();
+    // WM_KEYDOWN: Enter and Escape close the list; arrows and pages move the hot item
+    // (open) or the selection (closed).
+    void onKeyDown(WPARAM key);
+    // WM_CHAR: to the next item that starts with c.
+    void onChar(wchar_t c);
+    // WM_GETTEXT, WM_SETTEXT: the selected item's text; the item that has it selected.
+    size_t getText(WPARAM size, LPWSTR out) const;
+    LRESULT setText(LPCWSTR text);
+
+    // One CB_* message each (ComboBoxMessages.cpp); CB_ERR where it fails.
+    // CB_ADDSTRING: at the end, or in order with CBS_SORT; its index.
+    int addString(const std::wstring& text);
+    // CB_DELETESTRING: the items left.
+    int deleteString(WPARAM index);
+    // CB_RESETCONTENT.
+    void resetContent();
+    // CB_SETCURSEL: the new selection (none, and CB_ERR, for a bad index).
+    int setCurSel(WPARAM index);
+    // CB_GETLBTEXT: the whole text of item index into out; its length.
+    LRESULT getItemText(WPARAM index, LPWSTR out) const;
+    // CB_SELECTSTRING: selects the next item after start that begins with text.
+    int selectString(int start, LPCWSTR text);
+    // CB_GETDROPPEDCONTROLRECT, CB_GETDROPPEDWIDTH: the open list's screen rectangle
+    // and width.
+    RECT droppedControlRect();
+    int droppedWidth() const;
+    // CB_SETITEMHEIGHT: the items' height (which -1 names the field, whose height
+    // follows from the items').
+    LRESULT setItemHeight(int which, LPARAM height);
+    // CB_GETCOMBOBOXINFO: the field's parts and the list window (made now if need be).
+    bool comboBoxInfo(COMBOBOXINFO& info);
+    // The items changed: the field and the open list paint again.
+    void itemsChanged();
+
     void paint(HDC dc) override;   // the field
     void paintList(HWND list, HDC dc);
 

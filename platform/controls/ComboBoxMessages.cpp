@@ -59,103 +59,172 @@ int Combo::insert(int index, const std::wstring& text)
     if (_hot >= index) {
         ++_hot;
     }
+    itemsChanged();
+    return index;
+}
+
+void Combo::itemsChanged()
+{
     invalidate();
     if (_list != nullptr) {
         InvalidateRect(_list, nullptr, TRUE);
     }
-    return index;
 }
 
+int Combo::addString(const std::wstring& text)
+{
+    int index = count();
+    if (style() & CBS_SORT) {
+        index = 0;
+        while (index < count() && compareNoCase(_items[static_cast<size_t>(index)].text, text) <= 0) {
+            ++index;
+        }
+    }
+    return insert(index, text);
+}
+
+int Combo::deleteString(WPARAM index)
+{
+    if (!validIndex(index)) {
+        return CB_ERR;
+    }
+    const int i = static_cast<int>(index);
+    _items.erase(_items.begin() + i);
+    if (_sel == i) {
+        _sel = -1;
+    } else if (_sel > i) {
+        --_sel;
+    }
+    if (_hot >= count()) {
+        _hot = count() - 1;
+    }
+    itemsChanged();
+    return count();
+}
+
+void Combo::resetContent()
+{
+    _items.clear();
+    _sel = -1;
+    _hot = -1;
+    _top = 0;
+    itemsChanged();
+}
+
+int Combo::setCurSel(WPARAM index)
+{
+    if (!validIndex(index)) {
+        _sel = -1;
+        invalidate();
+        return CB_ERR;
+    }
+    _sel = static_cast<int>(index);
+    invalidate();
+    return _sel;
+}
+
+LRESULT Combo::getItemText(WPARAM index, LPWSTR out) const
+{
+    if (!validIndex(index) || out == nullptr) {
+        return CB_ERR;
+    }
+    const std::wstring& t = _items[index].text;
+    t.copy(out, t.size());
+    out[t.size()] = 0;
+    return static_cast<LRESULT>(t.size());
+}
+
+int Combo::selectString(int start, LPCWSTR text)
+{
+    if (text == nullptr) {
+        return CB_ERR;
+    }
+    const int i = find(start, text, false);
+    if (i >= 0) {
+        _sel = i;
+        invalidate();
+    }
+    return i;
+}
+
+RECT Combo::droppedControlRect()
+{
+    RECT wr;
+    GetWindowRect(_hwnd, &wr);
+    return RECT{wr.left, wr.top, wr.left + std::max<int>(wr.right - wr.left, _droppedWidth),
+                wr.bottom + rows() * itemHeight() + 2};
+}
+
+int Combo::droppedWidth() const
+{
+    RECT wr;
+    GetWindowRect(_hwnd, &wr);
+    return std::max<int>(wr.right - wr.left, _droppedWidth);
+}
+
+LRESULT Combo::setItemHeight(int which, LPARAM height)
+{
+    if (height <= 0 || height > 255) {
+        return CB_ERR;
+    }
+    if (which != -1) {
+        _itemHeight = static_cast<int>(height);
+    }
+    fitHeight();
+    invalidate();
+    return CB_OKAY;
+}
+
+bool Combo::comboBoxInfo(COMBOBOXINFO& info)
+{
+    if (info.cbSize != sizeof(COMBOBOXINFO)) {
+        return false;
+    }
+    const RECT b = buttonRect();
+    RECT item = client();
+    InflateRect(&item, -3, -3);
+    item.right = b.left - 1;
+    info.rcItem = item;
+    info.rcButton = b;
+    info.stateButton = _dropped ? STATE_SYSTEM_PRESSED : 0;
+    info.hwndCombo = _hwnd;
+    info.hwndItem = nullptr;
+    // The list exists from the first query on, so a caller can find it.
+    info.hwndList = ensureList();
+    return true;
+}
 
 LRESULT Combo::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    const auto text = reinterpret_cast<LPCWSTR>(lParam);
     switch (msg) {
-    case CB_ADDSTRING: {
-        const std::wstring t = lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"";
-        int index = count();
-        if (style() & CBS_SORT) {
-            index = 0;
-            while (index < count() &&
-                   compareNoCase(_items[static_cast<size_t>(index)].text, t) <= 0) {
-                ++index;
-            }
-        }
-        return insert(index, t);
-    }
+    case CB_ADDSTRING:
+        return addString(text != nullptr ? text : L"");
     case CB_INSERTSTRING:
-        return insert(static_cast<int>(wParam), lParam != 0 ? reinterpret_cast<LPCWSTR>(lParam) : L"");
-    case CB_DELETESTRING: {
-        if (!validIndex(wParam)) {
-            return CB_ERR;
-        }
-        const int i = static_cast<int>(wParam);
-        _items.erase(_items.begin() + i);
-        if (_sel == i) {
-            _sel = -1;
-        } else if (_sel > i) {
-            --_sel;
-        }
-        if (_hot >= count()) {
-            _hot = count() - 1;
-        }
-        invalidate();
-        if (_list != nullptr) {
-            InvalidateRect(_list, nullptr, TRUE);
-        }
-        return count();
-    }
+        return insert(static_cast<int>(wParam), text != nullptr ? text : L"");
+    case CB_DELETESTRING:
+        return deleteString(wParam);
     case CB_RESETCONTENT:
-        _items.clear();
-        _sel = -1;
-        _hot = -1;
-        _top = 0;
-        invalidate();
-        if (_list != nullptr) {
-            InvalidateRect(_list, nullptr, TRUE);
-        }
+        resetContent();
         return CB_OKAY;
     case CB_GETCOUNT:
         return count();
     case CB_GETCURSEL:
         return _sel;
     case CB_SETCURSEL:
-        if (!validIndex(wParam)) {
-            _sel = -1;
-            invalidate();
-            return CB_ERR;
-        }
-        _sel = static_cast<int>(wParam);
-        invalidate();
-        return _sel;
-    case CB_GETLBTEXT: {
-        if (!validIndex(wParam) || lParam == 0) {
-            return CB_ERR;
-        }
-        const std::wstring& t = _items[wParam].text;
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        t.copy(out, t.size());
-        out[t.size()] = 0;
-        return static_cast<LRESULT>(t.size());
-    }
+        return setCurSel(wParam);
+    case CB_GETLBTEXT:
+        return getItemText(wParam, reinterpret_cast<LPWSTR>(lParam));
     case CB_GETLBTEXTLEN:
         return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].text.size()) : CB_ERR;
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
-        if (lParam == 0) {
+        if (text == nullptr) {
             return CB_ERR;
         }
-        return find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-        if (lParam == 0) {
-            return CB_ERR;
-        }
-        const int i = find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
-        if (i >= 0) {
-            _sel = i;
-            invalidate();
-        }
-        return i;
-    }
+        return find(static_cast<int>(wParam), text, msg == CB_FINDSTRINGEXACT);
+    case CB_SELECTSTRING:
+        return selectString(static_cast<int>(wParam), text);
     case CB_GETITEMDATA:
         return validIndex(wParam) ? static_cast<LRESULT>(_items[wParam].data) : CB_ERR;
     case CB_SETITEMDATA:
@@ -173,29 +242,16 @@ LRESULT Combo::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return _dropped ? TRUE : FALSE;
-    case CB_GETDROPPEDCONTROLRECT: {
+    case CB_GETDROPPEDCONTROLRECT:
         if (lParam == 0) {
             return CB_ERR;
         }
-        RECT wr;
-        GetWindowRect(_hwnd, &wr);
-        auto* out = reinterpret_cast<RECT*>(lParam);
-        *out = RECT{wr.left, wr.top, wr.left + std::max<int>(wr.right - wr.left, _droppedWidth),
-                    wr.bottom + rows() * itemHeight() + 2};
+        *reinterpret_cast<RECT*>(lParam) = droppedControlRect();
         return TRUE;
-    }
     case CB_GETITEMHEIGHT:
         return static_cast<int>(wParam) == -1 ? fieldHeight() : itemHeight();
     case CB_SETITEMHEIGHT:
-        if (lParam <= 0 || lParam > 255) {
-            return CB_ERR;
-        }
-        if (static_cast<int>(wParam) != -1) {
-            _itemHeight = static_cast<int>(lParam);
-        }
-        fitHeight();
-        invalidate();
-        return CB_OKAY;
+        return setItemHeight(static_cast<int>(wParam), lParam);
     case CB_GETTOPINDEX:
         return _top;
     case CB_SETTOPINDEX:
@@ -204,11 +260,8 @@ LRESULT Combo::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         scrollList(static_cast<int>(wParam));
         return CB_OKAY;
-    case CB_GETDROPPEDWIDTH: {
-        RECT wr;
-        GetWindowRect(_hwnd, &wr);
-        return std::max<int>(wr.right - wr.left, _droppedWidth);
-    }
+    case CB_GETDROPPEDWIDTH:
+        return droppedWidth();
     case CB_SETDROPPEDWIDTH:
         _droppedWidth = static_cast<int>(wParam);
         return _droppedWidth;
@@ -219,21 +272,7 @@ LRESULT Combo::comboMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     case CB_GETCOMBOBOXINFO: {
         auto* info = reinterpret_cast<COMBOBOXINFO*>(lParam);
-        if (info == nullptr || info->cbSize != sizeof(COMBOBOXINFO)) {
-            return FALSE;
-        }
-        const RECT b = buttonRect();
-        RECT item = client();
-        InflateRect(&item, -3, -3);
-        item.right = b.left - 1;
-        info->rcItem = item;
-        info->rcButton = b;
-        info->stateButton = _dropped ? STATE_SYSTEM_PRESSED : 0;
-        info->hwndCombo = _hwnd;
-        info->hwndItem = nullptr;
-        // The list exists from the first query on, so a caller can find it.
-        info->hwndList = ensureList();
-        return TRUE;
+        return info != nullptr && comboBoxInfo(*info) ? TRUE : FALSE;
     }
     default:
         return DefWindowProcW(_hwnd, msg, wParam, lParam);

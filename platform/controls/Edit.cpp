@@ -42,6 +42,33 @@ private:
     size_t wordLeft(size_t pos) const;
     size_t wordRight(size_t pos) const;
 
+    // One message each.
+    // WM_NCCREATE: the text given at creation.
+    LRESULT onNcCreate(WPARAM wParam, LPARAM lParam);
+    // WM_GETDLGCODE: characters and arrows, and Enter too for a multi-line box that wants it.
+    LRESULT dialogCode(const MSG* m) const;
+    // WM_SETTEXT: the text, with the caret at its start and the box unmodified.
+    void onSetText(LPCWSTR text);
+    // WM_GETTEXT: as much of the text as a buffer of size characters holds; the
+    // characters copied.
+    size_t getText(WPARAM size, LPWSTR out) const;
+    // WM_LBUTTONDOWN: the focus, the caret at x (the selection to it with shift), a drag.
+    void pressAt(int x, bool shift);
+    // WM_LBUTTONDBLCLK: the word at x selected.
+    void selectWordAt(int x);
+    // WM_KEYDOWN: caret moves (by words with Ctrl, selecting with Shift) and Delete.
+    void onKeyDown(WPARAM key);
+    // WM_CHAR: typing, Backspace and Ctrl+A; other control characters are ignored.
+    void onChar(wchar_t c);
+    // EM_GETSEL: the selection's start and end, and both packed in the result.
+    LRESULT getSel(DWORD* start, DWORD* end) const;
+    // EM_SETSEL: from start to end (-1: the end of the text); start -1 clears it.
+    void setSel(int start, int end);
+    // EM_SETREADONLY.
+    void setReadOnly(bool on);
+    // EM_POSFROMCHAR: the client point of character index, or -1 past the text.
+    LRESULT posFromChar(WPARAM index);
+
     // Layout
     std::vector<int> advances(HDC dc) const;
     int xOf(const std::vector<int>& adv, size_t pos) const;
@@ -233,6 +260,188 @@ size_t Edit::wordRight(size_t pos) const
     return pos;
 }
 
+LRESULT Edit::onNcCreate(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT r = DefWindowProcW(_hwnd, WM_NCCREATE, wParam, lParam);
+    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
+        _text = cs->lpszName;
+    }
+    return r;
+}
+
+LRESULT Edit::dialogCode(const MSG* m) const
+{
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
+        (style() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN)) {
+        code |= DLGC_WANTALLKEYS;
+    }
+    return code;
+}
+
+void Edit::onSetText(LPCWSTR text)
+{
+    setText(text != nullptr ? std::wstring(text) : std::wstring());
+    _anchor = _caret = 0;
+    _scroll = 0;
+    _modified = false;
+    invalidate();
+    notifyCommand(EN_UPDATE);
+    notifyCommand(EN_CHANGE);
+}
+
+size_t Edit::getText(WPARAM size, LPWSTR out) const
+{
+    if (size == 0 || out == nullptr) {
+        return 0;
+    }
+    const size_t n = std::min<size_t>(_text.size(), size - 1);
+    _text.copy(out, n);
+    out[n] = 0;
+    return n;
+}
+
+void Edit::pressAt(int x, bool shift)
+{
+    if (GetFocus() != _hwnd) {
+        SetFocus(_hwnd);
+    }
+    moveCaret(posFromX(x), shift);
+    _dragging = true;
+    SetCapture(_hwnd);
+}
+
+void Edit::selectWordAt(int x)
+{
+    const size_t p = posFromX(x);
+    _anchor = wordLeft(std::min(p + 1, _text.size()));
+    size_t end = p;
+    while (end < _text.size() && !iswspace(static_cast<wint_t>(_text[end]))) {
+        ++end;
+    }
+    _caret = end;
+    scrollToCaret();
+    invalidate();
+}
+
+void Edit::onKeyDown(WPARAM key)
+{
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    switch (key) {
+    case VK_LEFT:
+        if (!shift && _anchor != _caret) {
+            moveCaret(selMin(), false);
+        } else if (_caret > 0) {
+            moveCaret(ctrl ? wordLeft(_caret) : _caret - 1, shift);
+        }
+        return;
+    case VK_RIGHT:
+        if (!shift && _anchor != _caret) {
+            moveCaret(selMax(), false);
+        } else if (_caret < _text.size()) {
+            moveCaret(ctrl ? wordRight(_caret) : _caret + 1, shift);
+        }
+        return;
+    case VK_HOME: moveCaret(0, shift); return;
+    case VK_END: moveCaret(_text.size(), shift); return;
+    case VK_DELETE:
+        if (!readOnly()) {
+            if (_anchor == _caret) {
+                if (_caret >= _text.size()) {
+                    return;
+                }
+                _anchor = _caret + 1;
+            }
+            replaceSelection(std::wstring(), true);
+        }
+        return;
+    default: return;
+    }
+}
+
+void Edit::onChar(wchar_t c)
+{
+    if (c == 1) {  // Ctrl+A
+        _anchor = 0;
+        _caret = _text.size();
+        scrollToCaret();
+        invalidate();
+        return;
+    }
+    if (readOnly()) {
+        return;
+    }
+    if (c == 8) {
+        if (_anchor == _caret) {
+            if (_caret == 0) {
+                return;
+            }
+            _anchor = _caret - 1;
+        }
+        replaceSelection(std::wstring(), true);
+        return;
+    }
+    if (c < 0x20 || c == 0x7F) {
+        return;  // other control characters (Enter, Escape, Tab, clipboard keys)
+    }
+    if ((style() & ES_NUMBER) && (c < L'0' || c > L'9')) {
+        MessageBeep(0);
+        return;
+    }
+    replaceSelection(std::wstring(1, c), true);
+}
+
+LRESULT Edit::getSel(DWORD* start, DWORD* end) const
+{
+    const DWORD a = static_cast<DWORD>(selMin());
+    const DWORD b = static_cast<DWORD>(selMax());
+    if (start != nullptr) {
+        *start = a;
+    }
+    if (end != nullptr) {
+        *end = b;
+    }
+    return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
+}
+
+void Edit::setSel(int start, int end)
+{
+    if (start == -1) {
+        _anchor = _caret;
+    } else {
+        const size_t n = _text.size();
+        _anchor = std::min<size_t>(static_cast<size_t>(std::max(0, start)), n);
+        _caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
+    }
+    scrollToCaret();
+    invalidate();
+}
+
+void Edit::setReadOnly(bool on)
+{
+    DWORD s = style();
+    s = on ? (s | ES_READONLY) : (s & ~DWORD(ES_READONLY));
+    SetWindowLongW(_hwnd, GWL_STYLE, static_cast<LONG>(s));
+    invalidate();
+}
+
+LRESULT Edit::posFromChar(WPARAM index)
+{
+    HDC dc = GetDC(_hwnd);
+    const std::vector<int> adv = advances(dc);
+    const int h = look::lineHeight(dc, font());
+    ReleaseDC(_hwnd, dc);
+    if (index > _text.size()) {
+        return -1;
+    }
+    const RECT area = textArea();
+    const int x = area.left + xOf(adv, index) - _scroll;
+    const int y = (area.bottom - area.top - h) / 2;
+    return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
 LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
@@ -245,43 +454,15 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return common;
     }
     switch (msg) {
-    case WM_NCCREATE: {
-        const LRESULT r = DefWindowProcW(_hwnd, msg, wParam, lParam);
-        const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs != nullptr && cs->lpszName != nullptr && !IS_INTRESOURCE(cs->lpszName)) {
-            _text = cs->lpszName;
-        }
-        return r;
-    }
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        const auto* m = reinterpret_cast<const MSG*>(lParam);
-        if (m != nullptr && m->message == WM_KEYDOWN && m->wParam == VK_RETURN &&
-            (style() & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN)) {
-            code |= DLGC_WANTALLKEYS;
-        }
-        return code;
-    }
-    case WM_SETTEXT: {
-        setText(lParam != 0 ? std::wstring(reinterpret_cast<LPCWSTR>(lParam)) : std::wstring());
-        _anchor = _caret = 0;
-        _scroll = 0;
-        _modified = false;
-        invalidate();
-        notifyCommand(EN_UPDATE);
-        notifyCommand(EN_CHANGE);
+    case WM_NCCREATE:
+        return onNcCreate(wParam, lParam);
+    case WM_GETDLGCODE:
+        return dialogCode(reinterpret_cast<const MSG*>(lParam));
+    case WM_SETTEXT:
+        onSetText(reinterpret_cast<LPCWSTR>(lParam));
         return TRUE;
-    }
-    case WM_GETTEXT: {
-        if (wParam == 0 || lParam == 0) {
-            return 0;
-        }
-        auto* out = reinterpret_cast<LPWSTR>(lParam);
-        const size_t n = std::min<size_t>(_text.size(), wParam - 1);
-        _text.copy(out, n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
+    case WM_GETTEXT:
+        return static_cast<LRESULT>(getText(wParam, reinterpret_cast<LPWSTR>(lParam)));
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(_text.size());
     case WM_SIZE:
@@ -300,28 +481,12 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         invalidate();
         notifyCommand(EN_KILLFOCUS);
         return 0;
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != _hwnd) {
-            SetFocus(_hwnd);
-        }
-        const bool shift = (wParam & MK_SHIFT) != 0;
-        moveCaret(posFromX(GET_X_LPARAM(lParam)), shift);
-        _dragging = true;
-        SetCapture(_hwnd);
+    case WM_LBUTTONDOWN:
+        pressAt(GET_X_LPARAM(lParam), (wParam & MK_SHIFT) != 0);
         return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        const size_t p = posFromX(GET_X_LPARAM(lParam));
-        _anchor = wordLeft(std::min(p + 1, _text.size()));
-        size_t end = p;
-        while (end < _text.size() && !iswspace(static_cast<wint_t>(_text[end]))) {
-            ++end;
-        }
-        _caret = end;
-        scrollToCaret();
-        invalidate();
+    case WM_LBUTTONDBLCLK:
+        selectWordAt(GET_X_LPARAM(lParam));
         return 0;
-    }
     case WM_MOUSEMOVE:
         if (_dragging) {
             moveCaret(posFromX(GET_X_LPARAM(lParam)), true);
@@ -336,97 +501,17 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CAPTURECHANGED:
         _dragging = false;
         return 0;
-    case WM_KEYDOWN: {
-        const bool shift = GetKeyState(VK_SHIFT) < 0;
-        const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-        switch (wParam) {
-        case VK_LEFT:
-            if (!shift && _anchor != _caret) {
-                moveCaret(selMin(), false);
-            } else if (_caret > 0) {
-                moveCaret(ctrl ? wordLeft(_caret) : _caret - 1, shift);
-            }
-            return 0;
-        case VK_RIGHT:
-            if (!shift && _anchor != _caret) {
-                moveCaret(selMax(), false);
-            } else if (_caret < _text.size()) {
-                moveCaret(ctrl ? wordRight(_caret) : _caret + 1, shift);
-            }
-            return 0;
-        case VK_HOME: moveCaret(0, shift); return 0;
-        case VK_END: moveCaret(_text.size(), shift); return 0;
-        case VK_DELETE:
-            if (!readOnly()) {
-                if (_anchor == _caret) {
-                    if (_caret >= _text.size()) {
-                        return 0;
-                    }
-                    _anchor = _caret + 1;
-                }
-                replaceSelection(std::wstring(), true);
-            }
-            return 0;
-        default: return 0;
-        }
-    }
-    case WM_CHAR: {
-        const wchar_t c = static_cast<wchar_t>(wParam);
-        if (c == 1) {   // Ctrl+A
-            _anchor = 0;
-            _caret = _text.size();
-            scrollToCaret();
-            invalidate();
-            return 0;
-        }
-        if (readOnly()) {
-            return 0;
-        }
-        if (c == 8) {
-            if (_anchor == _caret) {
-                if (_caret == 0) {
-                    return 0;
-                }
-                _anchor = _caret - 1;
-            }
-            replaceSelection(std::wstring(), true);
-            return 0;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            return 0;   // other control characters (Enter, Escape, Tab, clipboard keys)
-        }
-        if ((style() & ES_NUMBER) && (c < L'0' || c > L'9')) {
-            MessageBeep(0);
-            return 0;
-        }
-        replaceSelection(std::wstring(1, c), true);
+    case WM_KEYDOWN:
+        onKeyDown(wParam);
         return 0;
-    }
-    case EM_GETSEL: {
-        const DWORD a = static_cast<DWORD>(selMin());
-        const DWORD b = static_cast<DWORD>(selMax());
-        if (wParam != 0) {
-            *reinterpret_cast<DWORD*>(wParam) = a;
-        }
-        if (lParam != 0) {
-            *reinterpret_cast<DWORD*>(lParam) = b;
-        }
-        return MAKELRESULT(std::min<DWORD>(a, 0xFFFF), std::min<DWORD>(b, 0xFFFF));
-    }
-    case EM_SETSEL: {
-        const auto start = static_cast<intptr_t>(static_cast<int>(wParam));
-        const auto end = static_cast<intptr_t>(static_cast<int>(lParam));
-        if (start == -1) {
-            _anchor = _caret;
-        } else {
-            const size_t n = _text.size();
-            _anchor = std::min<size_t>(static_cast<size_t>(std::max<intptr_t>(0, start)), n);
-            _caret = end < 0 ? n : std::min<size_t>(static_cast<size_t>(end), n);
-        }
-        scrollToCaret();
-        invalidate();
+    case WM_CHAR:
+        onChar(static_cast<wchar_t>(wParam));
         return 0;
-    }
+    case EM_GETSEL:
+        return getSel(reinterpret_cast<DWORD*>(wParam), reinterpret_cast<DWORD*>(lParam));
+    case EM_SETSEL:
+        setSel(static_cast<int>(wParam), static_cast<int>(lParam));
+        return 0;
     case EM_REPLACESEL:
         if (lParam != 0) {
             replaceSelection(reinterpret_cast<LPCWSTR>(lParam), true);
@@ -437,13 +522,9 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case EM_GETLIMITTEXT:
         return static_cast<LRESULT>(_limit);
-    case EM_SETREADONLY: {
-        DWORD s = style();
-        s = wParam ? (s | ES_READONLY) : (s & ~DWORD(ES_READONLY));
-        SetWindowLongW(_hwnd, GWL_STYLE, static_cast<LONG>(s));
-        invalidate();
+    case EM_SETREADONLY:
+        setReadOnly(wParam != 0);
         return TRUE;
-    }
     case EM_GETMODIFY:
         return _modified ? TRUE : FALSE;
     case EM_SETMODIFY:
@@ -466,19 +547,8 @@ LRESULT Edit::handle(UINT msg, WPARAM wParam, LPARAM lParam)
             *reinterpret_cast<RECT*>(lParam) = textArea();
         }
         return 0;
-    case EM_POSFROMCHAR: {
-        HDC dc = GetDC(_hwnd);
-        const std::vector<int> adv = advances(dc);
-        const int h = look::lineHeight(dc, font());
-        ReleaseDC(_hwnd, dc);
-        if (wParam > _text.size()) {
-            return -1;
-        }
-        const RECT area = textArea();
-        const int x = area.left + xOf(adv, wParam) - _scroll;
-        const int y = (area.bottom - area.top - h) / 2;
-        return MAKELRESULT(static_cast<WORD>(x), static_cast<WORD>(y));
-    }
+    case EM_POSFROMCHAR:
+        return posFromChar(wParam);
     case EM_CHARFROMPOS:
         return MAKELRESULT(static_cast<WORD>(posFromX(GET_X_LPARAM(lParam))), 0);
     default:

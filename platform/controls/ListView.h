@@ -66,6 +66,38 @@ private:
     bool getItem(LVITEMW& it);
     bool deleteItem(int index);
 
+    // One LVM_* message each (ListViewMessages.cpp); false where the message fails.
+    // LVM_INSERTCOLUMNW: c before column index (clamped to the columns); where it went.
+    int insertColumn(WPARAM index, const LVCOLUMNW& c);
+    // LVM_SETCOLUMNW, LVM_GETCOLUMNW: the masked fields of column index.
+    bool setColumn(WPARAM index, const LVCOLUMNW& c);
+    bool getColumn(WPARAM index, LVCOLUMNW& c) const;
+    // LVM_DELETECOLUMN.
+    bool deleteColumn(WPARAM index);
+    // LVM_SETCOLUMNWIDTH: width in pixels, or LVSCW_AUTOSIZE(_USEHEADER) to fit the texts.
+    bool setColumnWidth(WPARAM index, int width);
+    // LVM_SETITEMTEXTW, LVM_GETITEMTEXTW: the text of in.iSubItem of item index; the
+    // characters copied into in.pszText.
+    bool setItemText(int index, const LVITEMW& in);
+    size_t getItemText(int index, LVITEMW& in) const;
+    // LVM_SETITEMSTATE: the masked state of item index, or of every item for -1.
+    bool setItemState(int index, const LVITEMW& it);
+    // LVM_DELETEALLITEMS: LVN_DELETEITEM for each unless LVN_DELETEALLITEMS says no.
+    void deleteAllItems();
+    // LVM_GETNEXTITEM: the next item after start (before it with LVNI_ABOVE) in the
+    // state flags ask for, or -1.
+    int nextItem(int start, UINT flags) const;
+    // LVM_GETSELECTEDCOUNT.
+    int selectedCount() const;
+    // LVM_GETITEMRECT: the part of item index that r.left names (LVIR_*), into r.
+    bool itemRect(int index, RECT& r);
+    // LVM_SETEXTENDEDLISTVIEWSTYLE: the masked bits of exStyle; the previous style.
+    DWORD setExtendedStyle(DWORD mask, DWORD exStyle);
+    // LVM_FINDITEMW: the first item past after that f matches, or -1.
+    int findItem(int after, const LVFINDINFOW& f) const;
+    // The fields of c that its mask names, into col.
+    static void applyColumn(Column& col, const LVCOLUMNW& c);
+
     void paint(HDC dc) override;
 
     std::vector<Column> _columns;

@@ -137,208 +137,294 @@ bool ListView::deleteItem(int index)
     return true;
 }
 
+namespace {
+
+// Copies text into a caller's buffer of max characters (with the terminating null);
+// returns the characters copied.
+size_t copyOut(const std::wstring& text, wchar_t* out, int max)
+{
+    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(max) - 1);
+    text.copy(out, n);
+    out[n] = 0;
+    return n;
+}
+
+}  // namespace
+
+void ListView::applyColumn(Column& col, const LVCOLUMNW& c)
+{
+    if ((c.mask & LVCF_TEXT) && c.pszText != nullptr) {
+        col.text = c.pszText;
+    }
+    if (c.mask & LVCF_WIDTH) {
+        col.width = std::max(0, c.cx);
+    }
+    if (c.mask & LVCF_FMT) {
+        col.fmt = c.fmt;
+    }
+}
+
+int ListView::insertColumn(WPARAM index, const LVCOLUMNW& c)
+{
+    Column col;
+    applyColumn(col, c);
+    const int at = std::clamp(static_cast<int>(index), 0, static_cast<int>(_columns.size()));
+    _columns.insert(_columns.begin() + at, col);
+    invalidate();
+    return at;
+}
+
+bool ListView::setColumn(WPARAM index, const LVCOLUMNW& c)
+{
+    if (index >= _columns.size()) {
+        return false;
+    }
+    applyColumn(_columns[index], c);
+    invalidate();
+    return true;
+}
+
+bool ListView::getColumn(WPARAM index, LVCOLUMNW& c) const
+{
+    if (index >= _columns.size()) {
+        return false;
+    }
+    const Column& col = _columns[index];
+    if ((c.mask & LVCF_TEXT) && c.pszText != nullptr && c.cchTextMax > 0) {
+        copyOut(col.text, c.pszText, c.cchTextMax);
+    }
+    if (c.mask & LVCF_WIDTH) {
+        c.cx = col.width;
+    }
+    if (c.mask & LVCF_FMT) {
+        c.fmt = col.fmt;
+    }
+    if (c.mask & LVCF_SUBITEM) {
+        c.iSubItem = static_cast<int>(index);
+    }
+    return true;
+}
+
+bool ListView::deleteColumn(WPARAM index)
+{
+    if (index >= _columns.size()) {
+        return false;
+    }
+    _columns.erase(_columns.begin() + static_cast<std::ptrdiff_t>(index));
+    invalidate();
+    return true;
+}
+
+bool ListView::setColumnWidth(WPARAM index, int width)
+{
+    if (index >= _columns.size()) {
+        return false;
+    }
+    if (width < 0) {
+        // Autosize: to the widest text (and the header).
+        HDC dc = GetDC(_hwnd);
+        int widest = width == LVSCW_AUTOSIZE_USEHEADER ? look::textSize(dc, font(), _columns[index].text).cx : 0;
+        for (const Item& it : _items) {
+            if (index < it.texts.size()) {
+                widest = std::max<int>(widest, look::textSize(dc, font(), it.texts[index]).cx);
+            }
+        }
+        ReleaseDC(_hwnd, dc);
+        width = widest + 2 * kTextMargin + (index == 0 && checkBoxes() ? look::kCheckBoxSize + 4 : 0);
+    }
+    _columns[index].width = width;
+    invalidate();
+    return true;
+}
+
+bool ListView::setItemText(int index, const LVITEMW& in)
+{
+    LVITEMW it = in;
+    it.iItem = index;
+    it.mask = LVIF_TEXT;
+    return setItem(it);
+}
+
+size_t ListView::getItemText(int index, LVITEMW& in) const
+{
+    if (!valid(index)) {
+        return 0;
+    }
+    const Item& item = _items[static_cast<size_t>(index)];
+    const size_t sub = static_cast<size_t>(std::max(0, in.iSubItem));
+    const std::wstring t = sub < item.texts.size() ? item.texts[sub] : std::wstring();
+    if (in.pszText == nullptr || in.cchTextMax <= 0) {
+        return 0;
+    }
+    return copyOut(t, in.pszText, in.cchTextMax);
+}
+
+bool ListView::setItemState(int index, const LVITEMW& it)
+{
+    if (index == -1) {
+        for (int i = 0; i < count(); ++i) {
+            changeState(i, it.state, it.stateMask);
+        }
+        return true;
+    }
+    if (!valid(index)) {
+        return false;
+    }
+    if (it.stateMask & it.state & LVIS_SELECTED) {
+        _mark = index;
+    }
+    return changeState(index, it.state, it.stateMask);
+}
+
+void ListView::deleteAllItems()
+{
+    NMLISTVIEW nm{};
+    nm.iItem = -1;
+    const bool quiet = notify(nm.hdr, LVN_DELETEALLITEMS) != 0;
+    if (!IsWindow(_hwnd)) {
+        return;
+    }
+    if (!quiet) {
+        for (int i = 0; i < count(); ++i) {
+            NMLISTVIEW d{};
+            d.iItem = i;
+            d.lParam = _items[static_cast<size_t>(i)].param;
+            notify(d.hdr, LVN_DELETEITEM);
+            if (!IsWindow(_hwnd)) {
+                return;
+            }
+        }
+    }
+    _items.clear();
+    _top = 0;
+    _mark = -1;
+    invalidate();
+}
+
+int ListView::nextItem(int start, UINT flags) const
+{
+    const bool up = (flags & LVNI_ABOVE) != 0;
+    for (int i = up ? start - 1 : start + 1; i >= 0 && i < count(); i += up ? -1 : 1) {
+        const UINT s = _items[static_cast<size_t>(i)].state;
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) {
+            continue;
+        }
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) {
+            continue;
+        }
+        return i;
+    }
+    return -1;
+}
+
+int ListView::selectedCount() const
+{
+    int n = 0;
+    for (const Item& it : _items) {
+        n += (it.state & LVIS_SELECTED) ? 1 : 0;
+    }
+    return n;
+}
+
+bool ListView::itemRect(int index, RECT& r)
+{
+    if (!valid(index)) {
+        return false;
+    }
+    const int code = r.left;
+    RECT row = rowRect(index);
+    const int col0 = _columns.empty() ? row.right : _columns[0].width;
+    const int labelLeft = checkBoxes() ? 2 + look::kCheckBoxSize + 2 : 0;
+    switch (code) {
+    case LVIR_ICON: row.left = labelLeft; row.right = labelLeft; break;
+    case LVIR_LABEL:
+    case LVIR_SELECTBOUNDS: row.left = labelLeft; row.right = col0; break;
+    default: row.right = std::max(col0, totalWidth()); break;
+    }
+    r = row;
+    return true;
+}
+
+DWORD ListView::setExtendedStyle(DWORD mask, DWORD exStyle)
+{
+    const DWORD old = _exStyle;
+    _exStyle = (_exStyle & ~mask) | (exStyle & mask);
+    if ((_exStyle ^ old) & LVS_EX_CHECKBOXES) {
+        for (Item& it : _items) {
+            it.state &= ~UINT(LVIS_STATEIMAGEMASK);
+            if (checkBoxes()) {
+                it.state |= INDEXTOSTATEIMAGEMASK(1);
+            }
+        }
+    }
+    invalidate();
+    return old;
+}
+
+int ListView::findItem(int after, const LVFINDINFOW& f) const
+{
+    for (int i = std::max(0, after + 1); i < count(); ++i) {
+        const Item& it = _items[static_cast<size_t>(i)];
+        if ((f.flags & LVFI_PARAM) && it.param == f.lParam) {
+            return i;
+        }
+        if ((f.flags & (LVFI_STRING | LVFI_PARTIAL)) && f.psz != nullptr) {
+            const std::wstring want = f.psz;
+            const std::wstring& t = it.texts[0];
+            if ((f.flags & LVFI_PARTIAL)
+                    ? (t.size() >= want.size() && win::equalsNoCase(t.substr(0, want.size()), want))
+                    : win::equalsNoCase(t, want)) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
 LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    // The structure lParam points to, or null.
+    auto* item = reinterpret_cast<LVITEMW*>(lParam);
+    auto* column = reinterpret_cast<LVCOLUMNW*>(lParam);
+    const int index = static_cast<int>(wParam);
     switch (msg) {
     case LVM_GETITEMCOUNT:
         return count();
-    case LVM_INSERTCOLUMNW: {
-        const auto* c = reinterpret_cast<const LVCOLUMNW*>(lParam);
-        if (c == nullptr) {
-            return -1;
-        }
-        Column col;
-        if ((c->mask & LVCF_TEXT) && c->pszText != nullptr) {
-            col.text = c->pszText;
-        }
-        if (c->mask & LVCF_WIDTH) {
-            col.width = std::max(0, c->cx);
-        }
-        if (c->mask & LVCF_FMT) {
-            col.fmt = c->fmt;
-        }
-        const int index = std::clamp(static_cast<int>(wParam), 0, static_cast<int>(_columns.size()));
-        _columns.insert(_columns.begin() + index, col);
-        invalidate();
-        return index;
-    }
+    case LVM_INSERTCOLUMNW:
+        return column != nullptr ? insertColumn(wParam, *column) : -1;
     case LVM_SETCOLUMNW:
-    case LVM_GETCOLUMNW: {
-        auto* c = reinterpret_cast<LVCOLUMNW*>(lParam);
-        if (c == nullptr || wParam >= _columns.size()) {
-            return FALSE;
-        }
-        Column& col = _columns[wParam];
-        if (msg == LVM_SETCOLUMNW) {
-            if ((c->mask & LVCF_TEXT) && c->pszText != nullptr) {
-                col.text = c->pszText;
-            }
-            if (c->mask & LVCF_WIDTH) {
-                col.width = std::max(0, c->cx);
-            }
-            if (c->mask & LVCF_FMT) {
-                col.fmt = c->fmt;
-            }
-            invalidate();
-            return TRUE;
-        }
-        if ((c->mask & LVCF_TEXT) && c->pszText != nullptr && c->cchTextMax > 0) {
-            const size_t n = std::min<size_t>(col.text.size(), static_cast<size_t>(c->cchTextMax) - 1);
-            col.text.copy(c->pszText, n);
-            c->pszText[n] = 0;
-        }
-        if (c->mask & LVCF_WIDTH) {
-            c->cx = col.width;
-        }
-        if (c->mask & LVCF_FMT) {
-            c->fmt = col.fmt;
-        }
-        if (c->mask & LVCF_SUBITEM) {
-            c->iSubItem = static_cast<int>(wParam);
-        }
-        return TRUE;
-    }
+        return column != nullptr && setColumn(wParam, *column) ? TRUE : FALSE;
+    case LVM_GETCOLUMNW:
+        return column != nullptr && getColumn(wParam, *column) ? TRUE : FALSE;
     case LVM_DELETECOLUMN:
-        if (wParam >= _columns.size()) {
-            return FALSE;
-        }
-        _columns.erase(_columns.begin() + static_cast<std::ptrdiff_t>(wParam));
-        invalidate();
-        return TRUE;
+        return deleteColumn(wParam) ? TRUE : FALSE;
     case LVM_GETCOLUMNWIDTH:
         return wParam < _columns.size() ? _columns[wParam].width : 0;
-    case LVM_SETCOLUMNWIDTH: {
-        if (wParam >= _columns.size()) {
-            return FALSE;
-        }
-        int w = static_cast<short>(LOWORD(lParam));
-        if (w < 0) {
-            // Autosize: to the widest text (and the header).
-            HDC dc = GetDC(_hwnd);
-            int widest = w == LVSCW_AUTOSIZE_USEHEADER ? look::textSize(dc, font(), _columns[wParam].text).cx : 0;
-            for (const Item& it : _items) {
-                if (wParam < it.texts.size()) {
-                    widest = std::max<int>(widest, look::textSize(dc, font(), it.texts[wParam]).cx);
-                }
-            }
-            ReleaseDC(_hwnd, dc);
-            w = widest + 2 * kTextMargin + (wParam == 0 && checkBoxes() ? look::kCheckBoxSize + 4 : 0);
-        }
-        _columns[wParam].width = w;
-        invalidate();
-        return TRUE;
-    }
-    case LVM_INSERTITEMW: {
-        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
-        return it != nullptr ? insertItem(*it) : -1;
-    }
-    case LVM_SETITEMW: {
-        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
-        return it != nullptr && setItem(*it) ? TRUE : FALSE;
-    }
-    case LVM_GETITEMW: {
-        auto* it = reinterpret_cast<LVITEMW*>(lParam);
-        return it != nullptr && getItem(*it) ? TRUE : FALSE;
-    }
-    case LVM_SETITEMTEXTW: {
-        const auto* in = reinterpret_cast<const LVITEMW*>(lParam);
-        if (in == nullptr) {
-            return FALSE;
-        }
-        LVITEMW it = *in;
-        it.iItem = static_cast<int>(wParam);
-        it.mask = LVIF_TEXT;
-        return setItem(it) ? TRUE : FALSE;
-    }
-    case LVM_GETITEMTEXTW: {
-        auto* in = reinterpret_cast<LVITEMW*>(lParam);
-        if (in == nullptr || !valid(static_cast<int>(wParam))) {
-            return 0;
-        }
-        const Item& item = _items[wParam];
-        const std::wstring t = static_cast<size_t>(std::max(0, in->iSubItem)) < item.texts.size()
-                                   ? item.texts[static_cast<size_t>(std::max(0, in->iSubItem))]
-                                   : std::wstring();
-        if (in->pszText == nullptr || in->cchTextMax <= 0) {
-            return 0;
-        }
-        const size_t n = std::min<size_t>(t.size(), static_cast<size_t>(in->cchTextMax) - 1);
-        t.copy(in->pszText, n);
-        in->pszText[n] = 0;
-        return static_cast<LRESULT>(n);
-    }
-    case LVM_SETITEMSTATE: {
-        const auto* it = reinterpret_cast<const LVITEMW*>(lParam);
-        if (it == nullptr) {
-            return FALSE;
-        }
-        const int index = static_cast<int>(wParam);
-        if (index == -1) {
-            for (int i = 0; i < count(); ++i) {
-                changeState(i, it->state, it->stateMask);
-            }
-            return TRUE;
-        }
-        if (!valid(index)) {
-            return FALSE;
-        }
-        if ((it->stateMask & it->state & LVIS_SELECTED) && valid(index)) {
-            _mark = index;
-        }
-        return changeState(index, it->state, it->stateMask) ? TRUE : FALSE;
-    }
+    case LVM_SETCOLUMNWIDTH:
+        return setColumnWidth(wParam, static_cast<short>(LOWORD(lParam))) ? TRUE : FALSE;
+    case LVM_INSERTITEMW:
+        return item != nullptr ? insertItem(*item) : -1;
+    case LVM_SETITEMW:
+        return item != nullptr && setItem(*item) ? TRUE : FALSE;
+    case LVM_GETITEMW:
+        return item != nullptr && getItem(*item) ? TRUE : FALSE;
+    case LVM_SETITEMTEXTW:
+        return item != nullptr && setItemText(index, *item) ? TRUE : FALSE;
+    case LVM_GETITEMTEXTW:
+        return item != nullptr ? static_cast<LRESULT>(getItemText(index, *item)) : 0;
+    case LVM_SETITEMSTATE:
+        return item != nullptr && setItemState(index, *item) ? TRUE : FALSE;
     case LVM_GETITEMSTATE:
-        return valid(static_cast<int>(wParam)) ? static_cast<LRESULT>(_items[wParam].state & static_cast<UINT>(lParam))
-                                               : 0;
+        return valid(index) ? static_cast<LRESULT>(_items[wParam].state & static_cast<UINT>(lParam)) : 0;
     case LVM_DELETEITEM:
-        return deleteItem(static_cast<int>(wParam)) ? TRUE : FALSE;
-    case LVM_DELETEALLITEMS: {
-        NMLISTVIEW nm{};
-        nm.iItem = -1;
-        const bool quiet = notify(nm.hdr, LVN_DELETEALLITEMS) != 0;
-        if (!IsWindow(_hwnd)) {
-            return TRUE;
-        }
-        if (!quiet) {
-            for (int i = 0; i < count(); ++i) {
-                NMLISTVIEW d{};
-                d.iItem = i;
-                d.lParam = _items[static_cast<size_t>(i)].param;
-                notify(d.hdr, LVN_DELETEITEM);
-                if (!IsWindow(_hwnd)) {
-                    return TRUE;
-                }
-            }
-        }
-        _items.clear();
-        _top = 0;
-        _mark = -1;
-        invalidate();
+        return deleteItem(index) ? TRUE : FALSE;
+    case LVM_DELETEALLITEMS:
+        deleteAllItems();
         return TRUE;
-    }
-    case LVM_GETNEXTITEM: {
-        const UINT flags = static_cast<UINT>(LOWORD(lParam));
-        const int start = static_cast<int>(wParam);
-        const bool up = (flags & LVNI_ABOVE) != 0;
-        for (int i = up ? start - 1 : start + 1; i >= 0 && i < count(); i += up ? -1 : 1) {
-            const UINT s = _items[static_cast<size_t>(i)].state;
-            if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) {
-                continue;
-            }
-            if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) {
-                continue;
-            }
-            return i;
-        }
-        return -1;
-    }
-    case LVM_GETSELECTEDCOUNT: {
-        int n = 0;
-        for (const Item& it : _items) {
-            n += (it.state & LVIS_SELECTED) ? 1 : 0;
-        }
-        return n;
-    }
+    case LVM_GETNEXTITEM:
+        return nextItem(index, static_cast<UINT>(LOWORD(lParam)));
+    case LVM_GETSELECTEDCOUNT:
+        return selectedCount();
     case LVM_GETSELECTIONMARK:
         return _mark;
     case LVM_SETSELECTIONMARK: {
@@ -348,21 +434,7 @@ LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case LVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
-        if (r == nullptr || !valid(static_cast<int>(wParam))) {
-            return FALSE;
-        }
-        const int code = r->left;
-        RECT row = rowRect(static_cast<int>(wParam));
-        const int col0 = _columns.empty() ? row.right : _columns[0].width;
-        const int labelLeft = checkBoxes() ? 2 + look::kCheckBoxSize + 2 : 0;
-        switch (code) {
-        case LVIR_ICON: row.left = labelLeft; row.right = labelLeft; break;
-        case LVIR_LABEL:
-        case LVIR_SELECTBOUNDS: row.left = labelLeft; row.right = col0; break;
-        default: row.right = std::max(col0, totalWidth()); break;
-        }
-        *r = row;
-        return TRUE;
+        return r != nullptr && itemRect(index, *r) ? TRUE : FALSE;
     }
     case LVM_HITTEST: {
         auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
@@ -374,7 +446,7 @@ LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return info->iItem;
     }
     case LVM_ENSUREVISIBLE:
-        ensureVisible(static_cast<int>(wParam));
+        ensureVisible(index);
         return TRUE;
     case LVM_SCROLL:
         scrollTo(_top + static_cast<int>(lParam) / rowHeight());
@@ -386,21 +458,9 @@ LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_REDRAWITEMS:
         invalidate();
         return TRUE;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        const DWORD old = _exStyle;
-        const DWORD mask = wParam != 0 ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu;
-        _exStyle = (_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        if ((_exStyle ^ old) & LVS_EX_CHECKBOXES) {
-            for (Item& it : _items) {
-                it.state &= ~UINT(LVIS_STATEIMAGEMASK);
-                if (checkBoxes()) {
-                    it.state |= INDEXTOSTATEIMAGEMASK(1);
-                }
-            }
-        }
-        invalidate();
-        return static_cast<LRESULT>(old);
-    }
+    case LVM_SETEXTENDEDLISTVIEWSTYLE:
+        return static_cast<LRESULT>(
+            setExtendedStyle(wParam != 0 ? static_cast<DWORD>(wParam) : 0xFFFFFFFFu, static_cast<DWORD>(lParam)));
     case LVM_GETEXTENDEDLISTVIEWSTYLE:
         return static_cast<LRESULT>(_exStyle);
     case LVM_SETBKCOLOR:
@@ -411,24 +471,7 @@ LRESULT ListView::listMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return static_cast<LRESULT>(_back == CLR_DEFAULT ? GetSysColor(COLOR_WINDOW) : _back);
     case LVM_FINDITEMW: {
         const auto* f = reinterpret_cast<const LVFINDINFOW*>(lParam);
-        if (f == nullptr) {
-            return -1;
-        }
-        for (int i = std::max(0, static_cast<int>(wParam) + 1); i < count(); ++i) {
-            const Item& it = _items[static_cast<size_t>(i)];
-            if ((f->flags & LVFI_PARAM) && it.param == f->lParam) {
-                return i;
-            }
-            if ((f->flags & (LVFI_STRING | LVFI_PARTIAL)) && f->psz != nullptr) {
-                const std::wstring want = f->psz;
-                const std::wstring& t = it.texts[0];
-                if ((f->flags & LVFI_PARTIAL) ? (t.size() >= want.size() && win::equalsNoCase(t.substr(0, want.size()), want))
-                                              : win::equalsNoCase(t, want)) {
-                    return i;
-                }
-            }
-        }
-        return -1;
+        return f != nullptr ? findItem(index, *f) : -1;
     }
     default:
         return DefWindowProcW(_hwnd, msg, wParam, lParam);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "controls/Control.h"
 #include "controls/ControlLook.h"
@@ -39,6 +40,22 @@ private:
     void userMove(int pos, WORD code);
     void notifyScroll(WORD code, int pos);
     void pageTowards(int pixel);
+
+    // One message each.
+    // WM_LBUTTONDOWN: a press on the thumb drags it; elsewhere it pages towards pt and
+    // repeats while held.
+    void pressAt(POINT pt);
+    // WM_MOUSEMOVE: the dragged thumb follows; paging heads for the new point.
+    void pointerAt(POINT pt);
+    // WM_TIMER: one more page while the button is held.
+    void repeatPaging();
+    // WM_LBUTTONUP, WM_CAPTURECHANGED: the drag or paging ends (TB_THUMBPOSITION, TB_ENDTRACK).
+    void release(bool buttonUp);
+    // WM_KEYDOWN: arrows by a line, pages by a page, Home and End to the ends.
+    void onKeyDown(WPARAM key);
+    // WM_KEYUP: TB_ENDTRACK after a moving key.
+    void onKeyUp(WPARAM key);
+
     void paint(HDC dc) override;
 
     int _min = 0;
@@ -160,12 +177,102 @@ void Trackbar::pageTowards(int pixel)
     }
 }
 
+void Trackbar::pressAt(POINT pt)
+{
+    if (GetFocus() != _hwnd) {
+        SetFocus(_hwnd);
+    }
+    const RECT t = thumbRect();
+    SetCapture(_hwnd);
+    if (PtInRect(&t, pt)) {
+        _dragging = true;
+        _dragOffset = along(pt) - pixelOf(_pos);
+        invalidate();
+    } else {
+        _paging = true;
+        _pagingTo = along(pt);
+        pageTowards(_pagingTo);
+        SetTimer(_hwnd, kRepeatTimer, 300, nullptr);
+    }
+}
+
+void Trackbar::pointerAt(POINT pt)
+{
+    if (_dragging) {
+        userMove(posOfPixel(along(pt) - _dragOffset), TB_THUMBTRACK);
+    } else if (_paging) {
+        _pagingTo = along(pt);
+    }
+}
+
+void Trackbar::repeatPaging()
+{
+    if (_paging) {
+        pageTowards(_pagingTo);
+        SetTimer(_hwnd, kRepeatTimer, 50, nullptr);
+    } else {
+        KillTimer(_hwnd, kRepeatTimer);
+    }
+}
+
+void Trackbar::release(bool buttonUp)
+{
+    const bool wasDragging = _dragging;
+    const bool wasPaging = _paging;
+    _dragging = false;
+    _paging = false;
+    if (wasPaging) {
+        KillTimer(_hwnd, kRepeatTimer);
+    }
+    if (buttonUp && GetCapture() == _hwnd) {
+        ReleaseCapture();
+    }
+    if (wasDragging) {
+        invalidate();
+        notifyScroll(TB_THUMBPOSITION, _pos);
+    }
+    if (wasDragging || wasPaging) {
+        notifyScroll(TB_ENDTRACK, 0);
+    }
+}
+
+void Trackbar::onKeyDown(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP: userMove(_pos - _line, TB_LINEUP); return;
+    case VK_RIGHT:
+    case VK_DOWN: userMove(_pos + _line, TB_LINEDOWN); return;
+    case VK_PRIOR: userMove(_pos - _page, TB_PAGEUP); return;
+    case VK_NEXT: userMove(_pos + _page, TB_PAGEDOWN); return;
+    case VK_HOME: userMove(_min, TB_TOP); return;
+    case VK_END: userMove(_max, TB_BOTTOM); return;
+    default: return;
+    }
+}
+
+void Trackbar::onKeyUp(WPARAM key)
+{
+    switch (key) {
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_HOME:
+    case VK_END: notifyScroll(TB_ENDTRACK, 0); return;
+    default: return;
+    }
+}
+
 LRESULT Trackbar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     LRESULT common = 0;
     if (handleCommon(msg, wParam, lParam, common) || handlePaint(msg, wParam, common)) {
         return common;
     }
+    const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     switch (msg) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
@@ -176,88 +283,27 @@ LRESULT Trackbar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
         invalidate();
         return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (GetFocus() != _hwnd) {
-            SetFocus(_hwnd);
-        }
-        const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        const RECT t = thumbRect();
-        SetCapture(_hwnd);
-        if (PtInRect(&t, pt)) {
-            _dragging = true;
-            _dragOffset = along(pt) - pixelOf(_pos);
-            invalidate();
-        } else {
-            _paging = true;
-            _pagingTo = along(pt);
-            pageTowards(_pagingTo);
-            SetTimer(_hwnd, kRepeatTimer, 300, nullptr);
-        }
+    case WM_LBUTTONDBLCLK:
+        pressAt(pt);
         return 0;
-    }
     case WM_MOUSEMOVE:
-        if (_dragging) {
-            const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            userMove(posOfPixel(along(pt) - _dragOffset), TB_THUMBTRACK);
-        } else if (_paging) {
-            _pagingTo = along(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        }
+        pointerAt(pt);
         return 0;
     case WM_TIMER:
         if (wParam == kRepeatTimer) {
-            if (_paging) {
-                pageTowards(_pagingTo);
-                SetTimer(_hwnd, kRepeatTimer, 50, nullptr);
-            } else {
-                KillTimer(_hwnd, kRepeatTimer);
-            }
+            repeatPaging();
         }
         return 0;
     case WM_LBUTTONUP:
-    case WM_CAPTURECHANGED: {
-        const bool wasDragging = _dragging;
-        const bool wasPaging = _paging;
-        _dragging = false;
-        _paging = false;
-        if (wasPaging) {
-            KillTimer(_hwnd, kRepeatTimer);
-        }
-        if (msg == WM_LBUTTONUP && GetCapture() == _hwnd) {
-            ReleaseCapture();
-        }
-        if (wasDragging) {
-            invalidate();
-            notifyScroll(TB_THUMBPOSITION, _pos);
-        }
-        if (wasDragging || wasPaging) {
-            notifyScroll(TB_ENDTRACK, 0);
-        }
+    case WM_CAPTURECHANGED:
+        release(msg == WM_LBUTTONUP);
         return 0;
-    }
     case WM_KEYDOWN:
-        switch (wParam) {
-        case VK_LEFT:
-        case VK_UP: userMove(_pos - _line, TB_LINEUP); return 0;
-        case VK_RIGHT:
-        case VK_DOWN: userMove(_pos + _line, TB_LINEDOWN); return 0;
-        case VK_PRIOR: userMove(_pos - _page, TB_PAGEUP); return 0;
-        case VK_NEXT: userMove(_pos + _page, TB_PAGEDOWN); return 0;
-        case VK_HOME: userMove(_min, TB_TOP); return 0;
-        case VK_END: userMove(_max, TB_BOTTOM); return 0;
-        default: return 0;
-        }
+        onKeyDown(wParam);
+        return 0;
     case WM_KEYUP:
-        switch (wParam) {
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END: notifyScroll(TB_ENDTRACK, 0); return 0;
-        default: return 0;
-        }
+        onKeyUp(wParam);
+        return 0;
     case TBM_GETPOS:
         return _pos;
     case TBM_SETPOS:
@@ -280,19 +326,13 @@ LRESULT Trackbar::handle(UINT msg, WPARAM wParam, LPARAM lParam)
     case TBM_SETRANGEMAX:
         setRange(_min, static_cast<int>(lParam), wParam != 0);
         return 0;
-    case TBM_SETPAGESIZE: {
-        const int old = _page;
-        _page = static_cast<int>(lParam);
+    case TBM_SETPAGESIZE:
         _pageSet = true;
-        return old;
-    }
+        return std::exchange(_page, static_cast<int>(lParam));
     case TBM_GETPAGESIZE:
         return _page;
-    case TBM_SETLINESIZE: {
-        const int old = _line;
-        _line = static_cast<int>(lParam);
-        return old;
-    }
+    case TBM_SETLINESIZE:
+        return std::exchange(_line, static_cast<int>(lParam));
     case TBM_GETLINESIZE:
         return _line;
     case TBM_SETTICFREQ:
