@@ -4,12 +4,14 @@
 // model through the library, and a destructor that leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <kx/WindowPresenter.h>
 #include <kx/WindowTestAPI.h>
 
 #include <fstream>
 #include <memory>
 
 #include "ConfigTestSupport.h"
+#include "PngImage.h"
 #include "app/windows/ZefView.h"
 #include "runtime/TextConversion.h"
 
@@ -177,4 +179,26 @@ TEST_F(ZefViewTest, AWindowDestroyedUnderTheViewIsForgotten)
     EXPECT_TRUE(configurationWindows().empty());
     view.reset();
     EXPECT_EQ(model.viewCount(), 0u) << "the view left the model all the same";
+}
+
+TEST_F(ZefViewTest, AValueTheModelChangesShowsAfterTheNextTick)
+{
+    make();
+    HWND child = viewOf(window);
+    const std::string before = env("KX_TEST_HOME") + "/tick-before.png";
+    const std::string after = env("KX_TEST_HOME") + "/tick-after.png";
+    ASSERT_TRUE(kxWriteWindowPng(child, before.c_str()));
+    model.values[33] = 99.0f;
+    model.values[48] = 12.34f;
+    kxRunFor(200);
+    ASSERT_TRUE(kxWriteWindowPng(child, after.c_str()));
+    PngImage a;
+    PngImage b;
+    ASSERT_TRUE(a.load(before));
+    ASSERT_TRUE(b.load(after));
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.at(x, y) != b.at(x, y) ? 1 : 0;
+    EXPECT_GT(differing, 50);
 }
