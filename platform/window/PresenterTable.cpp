@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include <kx/WindowPresenter.h>
+
 #include "gdi/GdiObjects.h"
 #include "gdi/Surface.h"
-#include "kx/WindowPresenter.h"
 #include "window/Presenter.h"
 #include "window/Window.h"
 

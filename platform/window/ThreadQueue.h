@@ -14,9 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include <kx/WindowTestAPI.h>
+
 #include "core/GlobalLock.h"
 #include "core/LockedFind.h"
-#include "kx/WindowTestAPI.h"
 
 namespace korvex::win {
 

@@ -1,5 +1,5 @@
 // Test driving: injected input and running the loop until idle or for a time.
-#include "kx/WindowTestAPI.h"
+#include <kx/WindowTestAPI.h>
 
 #include "window/MessageLoop.h"
 #include "window/Presenter.h"
