@@ -11,17 +11,20 @@
 
 namespace windowtest {
 
+// The toolkit's application, made once and kept until the process ends. A global that
+// is read nowhere else still holds it (a static the compiler may drop would leave the
+// leak checker a block that nothing points to).
+korvex::KVX::Application* gToolkitApplication = nullptr;
+
 void ensureToolkit()
 {
-    static korvex::KVX::Application* application = [] {
-        auto* made = new korvex::KVX::Application();
-        HINSTANCE instance = GetModuleHandleW(nullptr);
-        korvex::KVX::Application::setInstance(instance);
-        korvex::setProgramInstance(instance);
-        made->init();
-        return made;
-    }();
-    (void)application;
+    if (gToolkitApplication != nullptr)
+        return;
+    gToolkitApplication = new korvex::KVX::Application();
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    korvex::KVX::Application::setInstance(instance);
+    korvex::setProgramInstance(instance);
+    gToolkitApplication->init();
 }
 
 EngineSession::EngineSession(bool instrument)
