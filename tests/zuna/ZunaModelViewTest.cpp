@@ -18,33 +18,13 @@
 
 #include "DialogDriver.h"
 #include "RecordingModel.h"
+#include "ZefConfigurationLayout.h"
 #include "ZunaViewHost.h"
 
 using namespace zunatest;
+using namespace zefconfiguration;
 
 namespace {
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 500;
-
-struct Spot {
-    int x;
-    int y;
-};
-// Where the installed description puts things: the middle of each (group corner + own
-// place + half the size).
-constexpr Spot kBreathGain{20 + 26 + 24, 52 + 28 + 24};
-constexpr Spot kBreathCurve{20 + 414 + 24, 52 + 28 + 24};
-constexpr Spot kVelocity{20 + 406 + 24, 336 + 34 + 24};
-constexpr Spot kChannel{20 + 16 + 42, 228 + 44 + 12};
-constexpr Spot kProgram{20 + 112 + 42, 228 + 44 + 12};
-constexpr Spot kVolume{20 + 200 + 42, 336 + 106 + 12};
-constexpr Spot kFirmware{540, 28};
-constexpr Spot kSensorDefaults{20 + 16 + 50, 52 + 132 + 11};
-constexpr Spot kSensorLoad{20 + 404 + 44, 52 + 132 + 11};
-constexpr Spot kSensorSave{20 + 500 + 44, 52 + 132 + 11};
-constexpr Spot kControllerDefaults{20 + 500 + 44, 336 + 34 + 11};
-constexpr Spot kControllerSave{20 + 500 + 44, 336 + 98 + 11};
 
 std::string configurationDescription()
 {
@@ -58,19 +38,6 @@ int32_t createModelView(intptr_t model, const std::string& path, intptr_t& view,
     view = 0x55;
     return zunaCall(model, KSE_VIEW_CREATE, reinterpret_cast<intptr_t>(path.c_str()), reinterpret_cast<intptr_t>(&view),
                     engine, 1);
-}
-
-// The controller's factory set-up as the configuration module's table holds it, and a
-// firmware version.
-void fillFactorySetup(std::vector<float>& values)
-{
-    const int sensor[6] = {0x40, 0x40, 0x40, 0x40, 0x07, 0x7F};
-    for (int i = 0; i < 6; ++i)
-        values[i] = i == 4 ? sensor[i] * 0.06666667f : sensor[i] * 0.007874016f;
-    const int controller[11] = {0x00, 0x00, 0x40, 0x78, 0x02, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x7F};
-    for (int i = 0; i < 11; ++i)
-        values[32 + i] = i == 6 ? controller[i] * 0.007874016f : static_cast<float>(controller[i]);
-    values[48] = 12.34f;
 }
 
 class ModelViewTest : public ::testing::Test {

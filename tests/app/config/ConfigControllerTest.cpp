@@ -29,6 +29,7 @@
 
 using namespace korvex;
 using namespace korvex::configtest;
+using namespace zefconfiguration;
 namespace mw = korvex::mainwindowtest;
 using zefsimtest::Bytes;
 
@@ -80,7 +81,7 @@ class ConfigurationWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        mw::setUpProgram();
+        setUpToolkit();
         sim = new zefsimtest::SimProcess();
         peer = new zefsimtest::MidiPeer();
         ASSERT_TRUE(sim->start({"--client-name", zefsimtest::uniqueClientName("zc"), "--firmware", "12.34"}));

@@ -1,63 +1,15 @@
 #include "ConfigTestSupport.h"
 
-#include <kx/TestHooks.h>
 #include <kx/WindowTestAPI.h>
-#include <sys/stat.h>
-
-#include <cstdlib>
 
 #include <gtest/gtest.h>
 
-#include "gui/Application.h"
 #include "runtime/KxMutexLocker.h"
-#include "runtime/Registry.h"
 #include "runtime/TextConversion.h"
 
 namespace korvex::configtest {
 
-namespace {
-
-std::wstring classOf(HWND hwnd)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(hwnd, name, 64);
-    return name;
-}
-
-std::wstring textOf(HWND hwnd)
-{
-    wchar_t text[128] = {};
-    GetWindowTextW(hwnd, text, 128);
-    return text;
-}
-
-}  // namespace
-
-std::string env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-void setUpToolkit()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    const std::string registry = env("KX_TEST_HOME") + "/registry";
-    ::mkdir(registry.c_str(), 0755);
-    ::setenv("KX_REGISTRY_DIR", registry.c_str(), 1);
-    ASSERT_TRUE(writeRegistryString(L"Software\\Korvexia\\Zuna", L"path_x86", toWide(env("KX_BIN_DIR") + "/Zuna.so"), 1));
-    ASSERT_TRUE(writeRegistryString(L"Software\\Ovak\\Zef USB", L"base_dir", toWide(env("KX_DATA_DIR")), 1));
-
-    static KVX::Application* application = new KVX::Application();
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    KVX::Application::setInstance(instance);
-    setProgramInstance(instance);
-    application->init();
-    kxSetMessageBoxAnswer(IDOK);
-}
+void setUpToolkit() { mainwindowtest::setUpProgram(); }
 
 std::wstring installedDescription() { return toWide(env("KX_DATA_DIR") + "/GUI/ZefConfiguration.xml"); }
 
@@ -66,7 +18,11 @@ std::vector<HWND> configurationWindows()
     std::vector<HWND> out;
     EnumWindows(
         [](HWND hwnd, LPARAM list) -> BOOL {
-            if (classOf(hwnd) == L"KVXWindowClass" && textOf(hwnd) == L"Zef Configuration")
+            wchar_t name[64] = {};
+            wchar_t title[64] = {};
+            GetClassNameW(hwnd, name, 64);
+            GetWindowTextW(hwnd, title, 64);
+            if (std::wstring(name) == L"KVXWindowClass" && std::wstring(title) == L"Zef Configuration")
                 reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
             return TRUE;
         },

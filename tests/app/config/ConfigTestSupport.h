@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "MainWindowSupport.h"
+#include "ZefConfigurationLayout.h"
 #include "engine/ZunaModel.h"
 
 namespace korvex::configtest {
 
-// Once per process: the instance handles and window classes, a registry folder in the
-// test's home (KX_REGISTRY_DIR) with path_x86 naming KX_BIN_DIR/Zuna.so, and message
-// boxes answered at once with OK.
+// Once per process, as for the main window's tests: the instance handles and window
+// classes, a machine registry in the test's home naming the stand-in Zuna engine and the
+// data installation, and message boxes answered at once with OK.
 void setUpToolkit();
-std::string env(const char* name);
+using mainwindowtest::env;
 // KX_DATA_DIR/GUI/ZefConfiguration.xml.
 std::wstring installedDescription();
 
@@ -30,17 +32,7 @@ HWND configurationWindow();
 // The library's view: the window's only child, or null.
 HWND viewOf(HWND window);
 
-// Places in the installed description, in the view's coordinates (the middle of each).
-struct Spot {
-    int x;
-    int y;
-};
-constexpr Spot kBreathGain{20 + 26 + 24, 52 + 28 + 24};
-constexpr Spot kProgram{20 + 112 + 42, 228 + 44 + 12};
-constexpr Spot kSensorLoad{20 + 404 + 44, 52 + 132 + 11};
-constexpr Spot kSensorSave{20 + 500 + 44, 52 + 132 + 11};
-constexpr Spot kPerformanceLoad{20 + 404 + 44, 228 + 44 + 11};
-constexpr Spot kControllerDefaults{20 + 500 + 44, 336 + 34 + 11};
+using zefconfiguration::Spot;
 
 bool wheel(HWND view, Spot at, int notches);
 bool drag(HWND view, Spot at, int pixelsDown);

@@ -17,6 +17,7 @@
 
 using namespace korvex;
 using namespace korvex::configtest;
+using namespace zefconfiguration;
 using korvex::samplerapp::ZefView;
 
 namespace {

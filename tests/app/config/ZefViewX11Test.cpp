@@ -12,25 +12,12 @@
 #include "ConfigTestSupport.h"
 #include "ReferencePicture.h"
 #include "XPeer.h"
+#include "ZefConfigurationLayout.h"
 #include "app/windows/ZefView.h"
 
 using namespace korvex;
 using namespace korvex::configtest;
-
-namespace {
-
-void fillFactorySetup(std::vector<float>& values)
-{
-    const int sensor[6] = {0x40, 0x40, 0x40, 0x40, 0x07, 0x7F};
-    for (int i = 0; i < 6; ++i)
-        values[i] = i == 4 ? sensor[i] * 0.06666667f : sensor[i] * 0.007874016f;
-    const int controller[11] = {0x00, 0x00, 0x40, 0x78, 0x02, 0x7F, 0x00, 0x7F, 0x00, 0x7F, 0x7F};
-    for (int i = 0; i < 11; ++i)
-        values[32 + i] = i == 6 ? controller[i] * 0.007874016f : static_cast<float>(controller[i]);
-    values[48] = 12.34f;
-}
-
-}  // namespace
+using namespace zefconfiguration;
 
 TEST(ZefViewX11, ShowsTheSetupTakesTheWheelAndHidesOnTheWindowManagersCloseRequest)
 {
