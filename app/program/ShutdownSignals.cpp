@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
 
 namespace korvex::samplerapp {
 
@@ -23,6 +24,12 @@ BOOL CALLBACK matchMainWindow(HWND hwnd, LPARAM parameter)
 {
     auto* search = reinterpret_cast<WindowSearch*>(parameter);
     if (GetWindowThreadProcessId(hwnd, nullptr) != search->thread)
+        return TRUE;
+    // The program's message boxes and dialogs may carry the main window's title as their
+    // caption; the main window is never a dialog.
+    wchar_t className[64] = {};
+    GetClassNameW(hwnd, className, 64);
+    if (std::wcscmp(className, WC_DIALOG) == 0)
         return TRUE;
     wchar_t text[256] = {};
     GetWindowTextW(hwnd, text, 256);

@@ -7,9 +7,9 @@
 // same kind ends the process at once, the default way, for a program that no longer
 // answers. The signal handler only writes one byte into a pipe. A watcher thread of the
 // object reads it, looks for the main window (a top-level window of the application
-// thread with the given title) and posts WM_CLOSE to it, or, while there is none, WM_QUIT
-// to the application thread, so that a start still under way ends as soon as its
-// message loop runs.
+// thread with the given title that is no dialog: the message boxes share the title) and
+// posts WM_CLOSE to it, or, while there is none, WM_QUIT to the application thread, so
+// that a start still under way ends as soon as its message loop runs.
 //
 // Construct and destroy on the application thread, once it has its message queue; one
 // object at a time in the process.

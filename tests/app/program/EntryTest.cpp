@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <kx/DialogTemplate.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,27 @@ TEST_F(ShutdownSignalsTest, CloseTheMainWindowOrEndTheLoopWithoutIt)
         if (hwnd != nullptr)
             DestroyWindow(hwnd);
     }
+}
+
+// The program's message boxes carry the main window's title as their caption; a signal
+// while one is up closes the main window beneath it, not the box.
+TEST_F(ShutdownSignalsTest, CloseTheMainWindowNotABoxOfTheSameTitle)
+{
+    HWND main = window(mainWindowTitle());
+    const kx::DialogTemplate box(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 120, 40, mainWindowTitle().c_str());
+    HWND dialog = CreateDialogIndirectParamW(nullptr, box.get(), nullptr, nullptr, 0);
+    ASSERT_NE(dialog, nullptr);
+    g_closes = 0;
+    {
+        ShutdownSignals signals(GetCurrentThreadId(), mainWindowTitle());
+        raise(SIGTERM);
+        ASSERT_TRUE(apptest::eventually([&] { return signals.handled() == 1; }, 5000));
+    }
+    EXPECT_FALSE(drainQueue());
+    EXPECT_EQ(g_closes, 1);
+    EXPECT_TRUE(IsWindow(dialog));
+    DestroyWindow(dialog);
+    DestroyWindow(main);
 }
 
 TEST_F(ShutdownSignalsTest, PutTheHandlersBackWhenGone)
