@@ -1,56 +1,46 @@
 #include "engine/devices/YldMidiApi.h"
 
+#include <dunrik/YldDriverApi.h>
+
 namespace {
 
-// The library's entry points, null while unresolved.
+// The library's entry points, in the order they are looked up. The types are those of
+// the library's own declarations; nothing of it is linked.
+#define KX_YLD_DRIVER_ENTRIES(ENTRY) \
+    ENTRY(YldDriverOutGetNumDevs)    \
+    ENTRY(YldDriverInGetNumDevs)     \
+    ENTRY(YldDriverOutGetDevCaps)    \
+    ENTRY(YldDriverInGetDevCaps)     \
+    ENTRY(YldDriverInOpen)           \
+    ENTRY(YldDriverOutOpen)          \
+    ENTRY(YldDriverInClose)          \
+    ENTRY(YldDriverOutClose)         \
+    ENTRY(YldDriverInReset)          \
+    ENTRY(YldDriverInStart)          \
+    ENTRY(YldDriverInStop)           \
+    ENTRY(YldDriverOutReset)         \
+    ENTRY(YldDriverOutShortMsg)      \
+    ENTRY(YldDriverSetIoPair)        \
+    ENTRY(YldDriverGetIoPairInput)   \
+    ENTRY(YldDriverMidMessage)       \
+    ENTRY(YldDriverModMessage)
+
+// Null while unresolved.
 struct YldDriverTable {
-    UINT (*outGetNumDevs)(void);
-    UINT (*inGetNumDevs)(void);
-    UINT (*outGetDevCaps)(UINT_PTR, LPMIDIOUTCAPSA, UINT);
-    UINT (*inGetDevCaps)(UINT_PTR, LPMIDIINCAPSA, UINT);
-    DWORD_PTR (*inOpen)(UINT, DWORD_PTR, DWORD_PTR);
-    DWORD_PTR (*outOpen)(UINT);
-    UINT (*inClose)(DWORD_PTR);
-    UINT (*outClose)(DWORD_PTR);
-    UINT (*inReset)(DWORD_PTR);
-    UINT (*inStart)(DWORD_PTR);
-    UINT (*inStop)(DWORD_PTR);
-    UINT (*outReset)(DWORD_PTR);
-    UINT (*outShortMsg)(DWORD_PTR, DWORD);
-    UINT (*setIoPair)(UINT, UINT);
-    UINT (*getIoPairInput)(UINT);
-    UINT (*midMessage)(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
-    UINT (*modMessage)(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR);
+#define KX_YLD_DRIVER_MEMBER(name) decltype(&::name) name = nullptr;
+    KX_YLD_DRIVER_ENTRIES(KX_YLD_DRIVER_MEMBER)
+#undef KX_YLD_DRIVER_MEMBER
 };
 
 HMODULE gLibrary = nullptr;
 YldDriverTable gTable{};
 
-template <typename Function>
-void resolve(Function& entry, const char* name)
-{
-    entry = reinterpret_cast<Function>(GetProcAddress(gLibrary, name));
-}
-
 void resolveAll()
 {
-    resolve(gTable.outGetNumDevs, "YldDriverOutGetNumDevs");
-    resolve(gTable.inGetNumDevs, "YldDriverInGetNumDevs");
-    resolve(gTable.outGetDevCaps, "YldDriverOutGetDevCaps");
-    resolve(gTable.inGetDevCaps, "YldDriverInGetDevCaps");
-    resolve(gTable.inOpen, "YldDriverInOpen");
-    resolve(gTable.outOpen, "YldDriverOutOpen");
-    resolve(gTable.inClose, "YldDriverInClose");
-    resolve(gTable.outClose, "YldDriverOutClose");
-    resolve(gTable.inReset, "YldDriverInReset");
-    resolve(gTable.inStart, "YldDriverInStart");
-    resolve(gTable.inStop, "YldDriverInStop");
-    resolve(gTable.outReset, "YldDriverOutReset");
-    resolve(gTable.outShortMsg, "YldDriverOutShortMsg");
-    resolve(gTable.setIoPair, "YldDriverSetIoPair");
-    resolve(gTable.getIoPairInput, "YldDriverGetIoPairInput");
-    resolve(gTable.midMessage, "YldDriverMidMessage");
-    resolve(gTable.modMessage, "YldDriverModMessage");
+#define KX_YLD_DRIVER_RESOLVE(name) \
+    gTable.name = reinterpret_cast<decltype(gTable.name)>(GetProcAddress(gLibrary, #name));
+    KX_YLD_DRIVER_ENTRIES(KX_YLD_DRIVER_RESOLVE)
+#undef KX_YLD_DRIVER_RESOLVE
 }
 
 }  // namespace
@@ -89,64 +79,94 @@ KXAPI UINT FreeAPI(void)
     return 1;
 }
 
-KXAPI UINT YldMidiOutGetNumDevs(void) { return gTable.outGetNumDevs ? gTable.outGetNumDevs() : 0; }
+KXAPI UINT YldMidiOutGetNumDevs(void)
+{
+    return gTable.YldDriverOutGetNumDevs ? gTable.YldDriverOutGetNumDevs() : 0;
+}
 
-KXAPI UINT YldMidiInGetNumDevs(void) { return gTable.inGetNumDevs ? gTable.inGetNumDevs() : 0; }
+KXAPI UINT YldMidiInGetNumDevs(void)
+{
+    return gTable.YldDriverInGetNumDevs ? gTable.YldDriverInGetNumDevs() : 0;
+}
 
 KXAPI UINT YldMidiOutGetDevCaps(UINT_PTR id, LPMIDIOUTCAPSA caps, UINT size)
 {
-    return gTable.outGetDevCaps ? gTable.outGetDevCaps(id, caps, size) : 1;
+    return gTable.YldDriverOutGetDevCaps ? gTable.YldDriverOutGetDevCaps(id, caps, size) : 1;
 }
 
 KXAPI UINT YldMidiInGetDevCaps(UINT_PTR id, LPMIDIINCAPSA caps, UINT size)
 {
-    return gTable.inGetDevCaps ? gTable.inGetDevCaps(id, caps, size) : 1;
+    return gTable.YldDriverInGetDevCaps ? gTable.YldDriverInGetDevCaps(id, caps, size) : 1;
 }
 
 KXAPI DWORD_PTR YldMidiInOpen(UINT id, DWORD_PTR callback, DWORD_PTR instance)
 {
-    return gTable.inOpen ? gTable.inOpen(id, callback, instance) : 0;
+    return gTable.YldDriverInOpen ? gTable.YldDriverInOpen(id, callback, instance) : 0;
 }
 
-KXAPI DWORD_PTR YldMidiOutOpen(UINT id) { return gTable.outOpen ? gTable.outOpen(id) : 0; }
+KXAPI DWORD_PTR YldMidiOutOpen(UINT id)
+{
+    return gTable.YldDriverOutOpen ? gTable.YldDriverOutOpen(id) : 0;
+}
 
-KXAPI UINT YldMidiInClose(DWORD_PTR handle) { return gTable.inClose ? gTable.inClose(handle) : 1; }
+KXAPI UINT YldMidiInClose(DWORD_PTR handle)
+{
+    return gTable.YldDriverInClose ? gTable.YldDriverInClose(handle) : 1;
+}
 
-KXAPI UINT YldMidiOutClose(DWORD_PTR handle) { return gTable.outClose ? gTable.outClose(handle) : 1; }
+KXAPI UINT YldMidiOutClose(DWORD_PTR handle)
+{
+    return gTable.YldDriverOutClose ? gTable.YldDriverOutClose(handle) : 1;
+}
 
-KXAPI UINT YldMidiInReset(DWORD_PTR handle) { return gTable.inReset ? gTable.inReset(handle) : 1; }
+KXAPI UINT YldMidiInReset(DWORD_PTR handle)
+{
+    return gTable.YldDriverInReset ? gTable.YldDriverInReset(handle) : 1;
+}
 
-KXAPI UINT YldMidiInStart(DWORD_PTR handle) { return gTable.inStart ? gTable.inStart(handle) : 1; }
+KXAPI UINT YldMidiInStart(DWORD_PTR handle)
+{
+    return gTable.YldDriverInStart ? gTable.YldDriverInStart(handle) : 1;
+}
 
-KXAPI UINT YldMidiInStop(DWORD_PTR handle) { return gTable.inStop ? gTable.inStop(handle) : 1; }
+KXAPI UINT YldMidiInStop(DWORD_PTR handle)
+{
+    return gTable.YldDriverInStop ? gTable.YldDriverInStop(handle) : 1;
+}
 
-KXAPI UINT YldMidiOutReset(DWORD_PTR handle) { return gTable.outReset ? gTable.outReset(handle) : 1; }
+KXAPI UINT YldMidiOutReset(DWORD_PTR handle)
+{
+    return gTable.YldDriverOutReset ? gTable.YldDriverOutReset(handle) : 1;
+}
 
 KXAPI UINT YldMidiOutShortMsg(DWORD_PTR handle, DWORD message)
 {
-    return gTable.outShortMsg ? gTable.outShortMsg(handle, message) : 1;
+    return gTable.YldDriverOutShortMsg ? gTable.YldDriverOutShortMsg(handle, message) : 1;
 }
 
 KXAPI UINT YldMidiSetIoPair(UINT input, UINT output)
 {
-    return gTable.setIoPair ? gTable.setIoPair(input, output) : 0;
+    return gTable.YldDriverSetIoPair ? gTable.YldDriverSetIoPair(input, output) : 0;
 }
 
 KXAPI UINT YldMidiGetIoPairInput(UINT output)
 {
-    if (gTable.getIoPairInput)
-        return gTable.getIoPairInput(output);
-    return gTable.inGetNumDevs ? gTable.inGetNumDevs() : 0;
+    if (gTable.YldDriverGetIoPairInput)
+        return gTable.YldDriverGetIoPairInput(output);
+    return gTable.YldDriverInGetNumDevs ? gTable.YldDriverInGetNumDevs() : 0;
 }
 
 KXAPI UINT YldMidiMidMessage(UINT id, UINT message, DWORD_PTR user, DWORD_PTR param1, DWORD_PTR param2)
 {
-    return gTable.midMessage ? gTable.midMessage(id, message, user, param1, param2) : 1;
+    return gTable.YldDriverMidMessage ? gTable.YldDriverMidMessage(id, message, user, param1, param2) : 1;
 }
 
 KXAPI UINT YldMidiModMessage(UINT id, UINT message, DWORD_PTR user, DWORD_PTR param1, DWORD_PTR param2)
 {
-    return gTable.modMessage ? gTable.modMessage(id, message, user, param1, param2) : 1;
+    return gTable.YldDriverModMessage ? gTable.YldDriverModMessage(id, message, user, param1, param2) : 1;
 }
 
-KXAPI UINT YldMidiGetAPIVersion(void) { return 351; }
+KXAPI UINT YldMidiGetAPIVersion(void)
+{
+    return 351;
+}

@@ -7,7 +7,7 @@
 // YldMidi function forwards to its entry point with the same arguments, or answers a
 // fixed default while the library or that entry point is missing (the default of each is
 // given below). The engine's MIDI driver uses the input side to list and open the
-// controller's inputs (see YldDriverApi.h of the driver for what the inputs deliver).
+// controller's inputs (see <dunrik/YldDriverApi.h> for what the inputs deliver).
 //
 // Threads: InitAPI and FreeAPI change process-wide state without a lock; call them on
 // the application thread while no other thread uses the API (the engine loads the library

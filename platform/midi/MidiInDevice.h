@@ -16,7 +16,6 @@
 
 #include "ByteRing.h"
 #include "MidiBackend.h"
-#include "MidiStreamParser.h"
 
 #include <semaphore.h>
 
@@ -25,6 +24,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <kx/MidiStreamParser.h>
 
 namespace korvex::midi {
 

@@ -1,5 +1,5 @@
-// The exported entry points of the driver library (YldDriverApi.h).
-#include "YldDriverApi.h"
+// The exported entry points of the driver library (<dunrik/YldDriverApi.h>).
+#include <dunrik/YldDriverApi.h>
 
 #include "DunrikDeviceList.h"
 #include "DunrikInput.h"

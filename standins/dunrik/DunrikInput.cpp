@@ -1,7 +1,5 @@
 #include "DunrikInput.h"
 
-#include "midi/MidiClock.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -76,7 +74,7 @@ UINT DunrikInput::start()
     if (_started) return MMSYSERR_NOERROR;
     _parser.reset();
     _header.dwBytesRecorded = 0;
-    _startMs = midi::monotonicMillis();
+    _startMs = timeGetTime();
     _started = true;
     return MMSYSERR_NOERROR;
 }
@@ -115,7 +113,7 @@ void DunrikInput::run()
         }
         ssize_t n = read(_fd, bytes, sizeof bytes);
         if (n > 0) {
-            uint32_t stamp = midi::monotonicMillis();
+            uint32_t stamp = timeGetTime();
             std::lock_guard<std::recursive_mutex> lock(_delivery);
             if (!_started) continue;
             _stamp = stamp;

@@ -1,5 +1,5 @@
 // One open input of the driver: the device file, a reader thread that parses its byte
-// stream, and the callback it reports to (see YldDriverApi.h for what arrives when).
+// stream, and the callback it reports to (see <dunrik/YldDriverApi.h> for what arrives when).
 //
 // The reader thread reads all the time the input is open, so that a writer never
 // stalls; while the input is stopped the bytes are dropped. A named pipe whose writer
@@ -8,13 +8,13 @@
 
 #include <windows.h>
 
-#include "midi/MidiStreamParser.h"
-
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <kx/MidiStreamParser.h>
 
 namespace korvex::dunrik {
 

@@ -1,12 +1,12 @@
 // The MIDI byte-stream parser shared by the multimedia inputs and the controller's
 // driver: each case feeds chunks of a stream and compares what the parser reports.
-#include "MidiStreamParser.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <kx/MidiStreamParser.h>
 
 using korvex::midi::MidiStreamParser;
 
