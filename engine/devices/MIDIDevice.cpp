@@ -125,8 +125,14 @@ void MIDIDevice::getEvents(std::vector<MIDIEvent>& events)
         return;
     const uint32_t now = timeGetTime();
     const uint32_t elapsed = now - _lastTime;
-    if (_dspInfo != nullptr && _dspInfo->offline.load(std::memory_order_relaxed))
+    if (_dspInfo != nullptr && _dspInfo->offline.load(std::memory_order_relaxed)) {
+        // Live input has no place in an offline render; and a message that arrives after
+        // the clear must not slip into this block either, so nothing is taken.
         _driver->clearMessages();
+        _lastTime = timeGetTime();
+        _driver->rearmDropReport();
+        return;
+    }
 
     const uint32_t bufferSize = _dspInfo != nullptr && _dspInfo->bufferSize > 0 ? _dspInfo->bufferSize : 1;
     MIDIShortMessage message;
