@@ -138,6 +138,11 @@ void paintPopup(HDC dc, SIZE size, const MenuSnapshot& menu, const std::vector<R
 {
     RECT all{0, 0, size.cx, size.cy};
     cl::fillSys(dc, all, COLOR_MENU);
+    // The text ends where the layout measured it: before the arrow column only when some
+    // item has a submenu, else before half of it.
+    const bool anySub = std::any_of(menu.items.begin(), menu.items.end(),
+                                    [](const MenuItem& it) { return it.submenu != nullptr; });
+    const int textTail = anySub ? kArrowColumn : kArrowColumn / 2;
     RECT edge = all;
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
     for (size_t i = 0; i < menu.items.size() && i < items.size(); ++i) {
@@ -162,7 +167,7 @@ void paintPopup(HDC dc, SIZE size, const MenuSnapshot& menu, const std::vector<R
         std::wstring accel;
         splitText(it.text, label, accel);
         const UINT fmt = DT_SINGLELINE | DT_VCENTER;
-        RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
+        RECT tr{r.left + kCheckColumn, r.top, r.right - textTail, r.bottom};
         cl::text(dc, cl::defaultFont(), label, tr, fmt | DT_LEFT, color);
         if (!accel.empty()) {
             cl::text(dc, cl::defaultFont(), accel, tr, fmt | DT_RIGHT, color);

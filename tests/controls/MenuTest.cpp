@@ -3,6 +3,8 @@
 // injected clicks and keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include "ControlTestHost.h"
@@ -538,6 +540,53 @@ TEST(PopupMenu, WithoutReturnCmdTheCommandIsPostedOnce)
     EXPECT_GT(highlightedIn(row - height / 3), png.width() / 2) << "the first row shows the selection";
     EXPECT_EQ(highlightedIn(row + height), 0);
     DestroyMenu(m.bar);
+}
+
+// Without submenus, the popup is as wide as its longest text: that text is drawn whole,
+// up to where it was measured, not cut short by room kept for an arrow.
+TEST(PopupMenu, TheLongestTextIsDrawnWhole)
+{
+    Host host(360, 240);
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING, kOpen, L"Load");
+    AppendMenuW(menu, MF_STRING, kSave, L"Save as default");
+    std::string path;
+    RECT item{};
+    RECT window{};
+    Script script({
+        [&] {
+            ASSERT_EQ(popupMenus().size(), 1u);
+            path = snapshot(popupMenus()[0], "popup_menu_long_text");
+            item = itemRect(nullptr, menu, 1);
+            GetWindowRect(popupMenus()[0], &window);
+        },
+        key(VK_ESCAPE),
+    });
+    EXPECT_EQ(trackInHost(host, menu, TPM_RETURNCMD), 0);
+    ASSERT_FALSE(path.empty());
+
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"Save as default", 15, &text);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+
+    PngImage png;
+    ASSERT_TRUE(png.load(path));
+    const COLORREF background = GetSysColor(COLOR_MENU);
+    int inkRight = -1;
+    for (int y = item.top - window.top; y < item.bottom - window.top; ++y) {
+        for (int x = 3; x < png.width() - 3; ++x) {  // inside the popup's frame
+            if (png.at(x, y) != background) {
+                inkRight = std::max(inkRight, x);
+            }
+        }
+    }
+    // The text starts after the check-mark column (20 pixels inside the 3-pixel border).
+    const int measuredRight = 3 + 20 + text.cx;
+    EXPECT_GE(inkRight, measuredRight - 3) << "the last letters are cut off";
+    DestroyMenu(menu);
 }
 
 TEST(PopupMenu, SecondLoopAndBadArgumentsFail)
