@@ -7,6 +7,7 @@
 
 #include <KorvexProduct.h>
 
+#include "engine/graph/InstallationFault.h"
 #include "engine/ZunaModel.h"
 #include "gui/NativeOwned.h"
 #include "gui/TestWindow.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr RegistryScope kMachineScope = 1;
 const wchar_t kEngineKey[] = L"Software\\Korvexia\\Zuna";
 // A missing engine installation ends the process with this code.
-constexpr int kInstallationExitCode = 1;
 constexpr int kViewKindModel = 1;
 // The window's place before it is sized to the view, and after.
 constexpr float kFirstPlace = 50.0f;
@@ -35,20 +35,10 @@ constexpr int kPlainCaption = 1;
 
 std::string caption() { return std::string(kFirmName) + " " + kProductName; }
 
-[[noreturn]] void endProcess()
-{
-    // Exit handlers are not run: the audio callback may still be rendering, and the
-    // static objects it uses must outlive it. The log lines are flushed first.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(kInstallationExitCode);
-}
-
 [[noreturn]] void missingEngineFile()
 {
     messageBox(nullptr, toWide(caption()), L"Cannot find engine file, please re-install");
-    endProcess();
+    endProcessForInstallation();
 }
 
 KVX::TestWindow* hostingWindowOf(HWND hwnd)
@@ -67,7 +57,7 @@ ZefView::ZefView(const std::wstring& descriptionFile, Zuna::Model* model) : _mod
     if (!readRegistryString(kEngineKey, L"path_x86", libraryPath, kMachineScope)) {
         KX_LOG_E << "Can't get path_x86 from registry";
         MessageBoxA(nullptr, "Cannot find engine installation, please re-install", caption().c_str(), MB_OK);
-        endProcess();
+        endProcessForInstallation();
     }
     // The handle is not kept: the library stays loaded for the process (the instrument
     // has loaded it already).

@@ -11,6 +11,7 @@
 #include <KorvexProduct.h>
 #include <kx/Utf8Prefix.h>
 
+#include "engine/graph/InstallationFault.h"
 #include "engine/DSPInfo.h"
 #include "runtime/LogLine.h"
 #include "runtime/MessageBoxes.h"
@@ -29,32 +30,19 @@ namespace {
 
 const wchar_t* const kEngineKey = L"Software\\Korvexia\\Zuna";
 constexpr RegistryScope kMachineScope = 1;
-// An unusable installation ends the process with this code.
-constexpr int kInstallationExitCode = 1;
 
 std::string caption() { return std::string(kFirmName) + " " + kProductName; }
-
-// Ends the process without running exit handlers: the audio callback may still be
-// rendering on its own thread, and the static objects it uses must outlive it. The log
-// lines are flushed first.
-[[noreturn]] void endProcess()
-{
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(kInstallationExitCode);
-}
 
 [[noreturn]] void missingInstallation(const char* text)
 {
     MessageBoxA(nullptr, text, caption().c_str(), MB_OK);
-    endProcess();
+    endProcessForInstallation();
 }
 
 [[noreturn]] void missingEngine()
 {
     messageBox(nullptr, toWide(caption()), L"Cannot find ZUNA engine component, please re-install");
-    endProcess();
+    endProcessForInstallation();
 }
 
 }  // namespace
@@ -161,7 +149,7 @@ bool SMPLModule::initialize(Context* context, DSPInfo* dspInfo)
             _zunaOpcode(0, KSE_CREATE, reinterpret_cast<intptr_t>(&_createRecord),
                         reinterpret_cast<intptr_t>(&_engine), 0, 0, 0, 0, 0.0f);
             if (_engine == 0)
-                endProcess();
+                endProcessForInstallation();
             KX_LOG_I << "found the file in the current directory : " << _dataPath;
         }
     }

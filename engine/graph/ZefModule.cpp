@@ -12,6 +12,7 @@
 
 #include <KorvexProduct.h>
 
+#include "engine/graph/InstallationFault.h"
 #include "engine/devices/MIDIDevice.h"
 #include "runtime/KxMutexLocker.h"
 #include "runtime/LogLine.h"
@@ -23,20 +24,8 @@ namespace korvex {
 namespace {
 
 constexpr RegistryScope kMachineScope = 1;
-// A missing data installation ends the process with this code.
-constexpr int kInstallationExitCode = 1;
 // Parameter table entries are single floats that both threads read and write.
 using TableEntry = std::atomic_ref<float>;
-
-[[noreturn]] void endProcess()
-{
-    // Exit handlers are not run: the audio callback may still be rendering, and the
-    // static objects it uses must outlive it. The log lines are flushed first.
-    std::cout.flush();
-    std::cerr.flush();
-    std::fflush(nullptr);
-    std::_Exit(kInstallationExitCode);
-}
 
 }  // namespace
 
@@ -74,7 +63,7 @@ void ZefModule::onInitialize()
         KX_LOG_E << "Can't get base_dir adffdasfgdsafg from registry";
         const std::string caption = std::string(kFirmName) + " " + kProductName;
         MessageBoxA(nullptr, "Cannot find data installation, please re-install", caption.c_str(), MB_OK);
-        endProcess();
+        endProcessForInstallation();
     }
 }
 
