@@ -12,10 +12,11 @@
 #include "engine/devices/MIDIDevice.h"
 #include "engine/devices/MIDIPortList.h"
 #include "engine/devices/PortAudioJackClient.h"
-#include "platform/midi/LibraryMessages.h"
 #include "runtime/LogLine.h"
 
 #include <windows.h>
+
+#include <kx/QuietLibraryMessages.h>
 
 namespace korvex {
 

@@ -4,7 +4,7 @@
 #include <pa_jack.h>
 #include <portaudio.h>
 
-#include "platform/midi/LibraryMessages.h"
+#include <kx/QuietLibraryMessages.h>
 
 namespace korvex {
 

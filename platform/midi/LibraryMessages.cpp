@@ -85,9 +85,9 @@ KXAPI void kxRouteSoundLibraryMessages(void)
     korvex::midi::routeJackMessages();
 }
 
-namespace korvex::midi {
-
-QuietLibraryMessages::QuietLibraryMessages() : _previous(t_quiet) { t_quiet = true; }
-QuietLibraryMessages::~QuietLibraryMessages() { t_quiet = _previous; }
-
-}  // namespace korvex::midi
+KXAPI BOOL kxQuietSoundLibraryMessages(BOOL quiet)
+{
+    const BOOL previous = korvex::midi::t_quiet ? TRUE : FALSE;
+    korvex::midi::t_quiet = quiet != FALSE;
+    return previous;
+}

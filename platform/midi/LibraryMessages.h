@@ -5,6 +5,8 @@
 // and reported by its empty port list. The layer's own warnings take the same form.
 #pragma once
 
+#include <kx/QuietLibraryMessages.h>
+
 namespace korvex::midi {
 
 // Installs the handlers once per process; any thread.
@@ -15,17 +17,5 @@ void routeJackMessages();
 // as "midiIn: "); any ordinary thread, never a real-time one. Not silenced while a
 // QuietLibraryMessages lives.
 void writeWarningLine(const char* source, const char* text);
-
-// While one lives, library messages of the current thread are dropped.
-class QuietLibraryMessages {
-public:
-    QuietLibraryMessages();
-    ~QuietLibraryMessages();
-    QuietLibraryMessages(const QuietLibraryMessages&) = delete;
-    QuietLibraryMessages& operator=(const QuietLibraryMessages&) = delete;
-
-private:
-    bool _previous;
-};
 
 }  // namespace korvex::midi

@@ -12,6 +12,7 @@
 
 #include "CHost.h"
 #include "EngineLog.h"
+#include "ExportedSymbols.h"
 
 using namespace korvex::test;
 
@@ -39,20 +40,9 @@ protected:
 TEST_F(EngineLibrary, ExportsOnlyEngineOpcodeAndTheControllerDriverApi)
 {
     ASSERT_NE(cHostSymbol("engineOpcode"), nullptr);
-    const std::string command = "nm -D --defined-only '" + libraryPath() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::set<std::string> exported;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe) != nullptr) {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        const size_t blank = text.rfind(' ');
-        if (blank != std::string::npos)
-            exported.insert(text.substr(blank + 1));
-    }
-    ASSERT_EQ(pclose(pipe), 0) << command;
+    bool listed = false;
+    const std::set<std::string> exported = exportedSymbols(libraryPath(), listed);
+    ASSERT_TRUE(listed) << "nm -D " << libraryPath();
     // engineOpcode and the controller driver API over the controller's own MIDI driver.
     const std::set<std::string> expected = {
         "engineOpcode", "InitAPI", "FreeAPI", "YldMidiOutGetNumDevs", "YldMidiInGetNumDevs",

@@ -325,6 +325,9 @@ KXAPI HMODULE GetModuleHandleA(LPCSTR lpModuleName);
 // ERROR_INSUFFICIENT_BUFFER.
 KXAPI DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 KXAPI DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+// Platform extension: "KorvexPlatform", the name by which a module of the process can be
+// recognised as the platform layer. Any thread.
+KXAPI const char* kxPlatformName();
 
 // ---------------------------------------------------------------------------------
 // Files

@@ -215,3 +215,10 @@ KXAPI void kxMidiRefreshPorts(void);
 // standard streams. The MIDI functions do this themselves before they first reach a
 // backend; audio code that initialises PortAudio calls it first. Any thread.
 KXAPI void kxRouteSoundLibraryMessages(void);
+
+// Platform extension: while quiet is TRUE, the ALSA and JACK libraries' messages on the
+// calling thread are dropped (a probe for a backend that may be missing expects them, and
+// reports the absence its own way); the layer's own warnings still come. Answers the
+// thread's previous setting, for giving it back; <kx/QuietLibraryMessages.h> does both.
+// Any thread.
+KXAPI BOOL kxQuietSoundLibraryMessages(BOOL quiet);
