@@ -55,11 +55,11 @@ class Engine {
 public:
     Engine()
     {
-        ok = engineOp(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
-             engineOp(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, kRate, kBlock) == KE_RESULT_DONE &&
-             engineOp(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED;
+        ok = op(KE_ENGINE_INITIALIZE) == KE_RESULT_DONE &&
+             op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock) == KE_RESULT_DONE &&
+             op(KE_ENGINE_INSTRUMENT_ADD) == KE_RESULT_UNHANDLED;
     }
-    ~Engine() { engineOp(KE_ENGINE_SHUTDOWN); }
+    ~Engine() { op(KE_ENGINE_SHUTDOWN); }
     bool ok = false;
 };
 
@@ -112,8 +112,8 @@ void BM_GraphRender(benchmark::State& state)
         for (auto _ : state) {
             if (!error.empty())
                 break;
-            if (engineOp(KE_ENGINE_MIDI_LOAD, reinterpret_cast<intptr_t>(midi.c_str())) != KE_RESULT_DONE ||
-                engineOp(KE_ENGINE_MIDI_PLAY) != KE_RESULT_DONE) {
+            if (op(KE_ENGINE_MIDI_LOAD, reinterpret_cast<intptr_t>(midi.c_str())) != KE_RESULT_DONE ||
+                op(KE_ENGINE_MIDI_PLAY) != KE_RESULT_DONE) {
                 error = "file not loaded";
                 break;
             }
@@ -123,7 +123,7 @@ void BM_GraphRender(benchmark::State& state)
                 graph->process(outputs, kBlock);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             benchmark::DoNotOptimize(left.data());
-            engineOp(KE_ENGINE_MIDI_STOP);
+            op(KE_ENGINE_MIDI_STOP);
             state.SetIterationTime(seconds);
             speed += kFileSeconds / seconds;
         }

@@ -22,15 +22,12 @@
 #include "engine/graph/GraphManager.h"
 #include "engine/graph/Module.h"
 
+#include "EngineOp.h"
 #include "LogLines.h"
 
 namespace korvex::audiotest {
 
-inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-                  float f = 0.0f)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, 0, f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)

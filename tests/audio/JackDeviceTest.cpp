@@ -215,7 +215,7 @@ TEST_F(JackDevice, StereoPairGainAndStatisticsOfThePlayedOutput)
     EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_OUTPUTSTEREOPAIR_GET, arg(&pair)), KE_RESULT_DONE);
     EXPECT_EQ(pair, 0);
 
-    EXPECT_EQ(op(KE_ENGINE_MASTER_GAIN_SET, 0, 0, 0, 0, 0.5f), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_MASTER_GAIN_SET, 0, 0, 0, 0, 0, 0.5f), KE_RESULT_DONE);
     float gain = 0.0f;
     EXPECT_EQ(op(KE_ENGINE_MASTER_GAIN_GET, arg(&gain)), KE_RESULT_DONE);
     EXPECT_FLOAT_EQ(gain, 0.5f);

@@ -19,6 +19,7 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "MidiPeer.h"
 #include "SimProcess.h"
 #include "engine/EngineManager.h"
@@ -31,10 +32,7 @@ using zefsimtest::Bytes;
 
 namespace {
 
-int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, 0, 0.0f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)

@@ -9,6 +9,7 @@
 #include <KorvexEngine.h>
 
 #include "EngineLog.h"
+#include "EngineOp.h"
 #include "engine/Context.h"
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
@@ -19,10 +20,6 @@ using namespace korvex::test;
 
 namespace {
 
-int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0)
-{
-    return engineOpcode(opcode, a1, a2, a3, 0, 0, 0.0f);
-}
 
 template <typename T>
 intptr_t arg(T* pointer)

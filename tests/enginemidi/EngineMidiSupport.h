@@ -22,6 +22,7 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "ThreadCpuTime.h"
 #include "engine/Clock.h"
 #include "engine/devices/MIDIDevice.h"
@@ -32,10 +33,7 @@ namespace korvex::miditest {
 
 using namespace std::chrono_literals;
 
-inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, 0, 0.0f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)

@@ -14,17 +14,14 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "engine/devices/MIDIDevice.h"
 #include "InstrumentLog.h"
 #include "engine/graph/GraphManager.h"
 
 namespace korvex::instrumenttest {
 
-inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-                  intptr_t a5 = 0, float f = 0.0f)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, a5, f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)

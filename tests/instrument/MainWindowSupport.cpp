@@ -59,11 +59,6 @@ HWND panelOf(HWND window)
 
 }  // namespace
 
-int32_t op(int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, a5, 0.0f);
-}
-
 std::string env(const char* name)
 {
     const char* value = std::getenv(name);

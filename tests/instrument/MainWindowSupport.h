@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "DialogDriver.h"
+#include "EngineOp.h"
 
 namespace korvex::mainwindowtest {
 
-int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0);
+using korvex::test::op;
+
 template <typename T>
 intptr_t arg(T* pointer)
 {

@@ -88,11 +88,11 @@ class OfflineRegression : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(engineOp(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_EQ(engineOp(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, kRate, kBlock), KE_RESULT_DONE);
-        ASSERT_EQ(engineOp(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
+        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
     }
-    void TearDown() override { engineOp(KE_ENGINE_SHUTDOWN); }
+    void TearDown() override { op(KE_ENGINE_SHUTDOWN); }
 };
 
 TEST_F(OfflineRegression, RenderMatchesTheStoredReference)

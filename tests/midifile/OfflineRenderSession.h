@@ -14,6 +14,7 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "engine/graph/GraphManager.h"
 
 namespace midifile_test {
@@ -24,10 +25,7 @@ struct OfflineRender {
     double finalPosition = 0.0;
 };
 
-inline int32_t engineOp(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0)
-{
-    return engineOpcode(opcode, a1, 0, a3, a4, a5, 0.0f);
-}
+using korvex::test::op;
 
 // The engine is initialised, its settings made and the instrument added by the caller.
 // recordedSeconds: once the player stands at the end, the recording goes on until it holds
@@ -42,15 +40,15 @@ inline OfflineRender renderOffline(const std::string& midiPath, const std::strin
         return answer == wanted;
     };
     const auto path = [](const std::string& s) { return reinterpret_cast<intptr_t>(s.c_str()); };
-    if (!expect(KE_ENGINE_OFFLINE_SET, engineOp(KE_ENGINE_OFFLINE_SET, 0, 1), KE_RESULT_DONE) ||
-        !expect(KE_ENGINE_RECORDING_FILE_SET, engineOp(KE_ENGINE_RECORDING_FILE_SET, path(wavPath), 0, 16, 0),
+    if (!expect(KE_ENGINE_OFFLINE_SET, op(KE_ENGINE_OFFLINE_SET, 0, 0, 1), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_RECORDING_FILE_SET, op(KE_ENGINE_RECORDING_FILE_SET, path(wavPath), 0, 0, 16, 0),
                 KE_RESULT_DONE) ||
-        !expect(KE_ENGINE_RECORDING_START, engineOp(KE_ENGINE_RECORDING_START), KE_RESULT_DONE) ||
-        !expect(KE_ENGINE_MIDI_LOAD, engineOp(KE_ENGINE_MIDI_LOAD, path(midiPath)), KE_RESULT_DONE) ||
-        !expect(KE_ENGINE_MIDI_PLAY, engineOp(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE))
+        !expect(KE_ENGINE_RECORDING_START, op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_MIDI_LOAD, op(KE_ENGINE_MIDI_LOAD, path(midiPath)), KE_RESULT_DONE) ||
+        !expect(KE_ENGINE_MIDI_PLAY, op(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE))
         return result;
     const auto start = std::chrono::steady_clock::now();
-    if (expect(KE_ENGINE_AUDIO_START, engineOp(KE_ENGINE_AUDIO_START), KE_RESULT_DONE)) {
+    if (expect(KE_ENGINE_AUDIO_START, op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE)) {
         // The player reports exactly 1.0 once it stands at the end.
         const auto elapsed = [&start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -58,7 +56,7 @@ inline OfflineRender renderOffline(const std::string& midiPath, const std::strin
         double position = 0.0;
         while (position != 1.0) {
             expect(KE_ENGINE_MIDI_POSITION_GET,
-                   engineOp(KE_ENGINE_MIDI_POSITION_GET, reinterpret_cast<intptr_t>(&position)), KE_RESULT_DONE);
+                   op(KE_ENGINE_MIDI_POSITION_GET, reinterpret_cast<intptr_t>(&position)), KE_RESULT_DONE);
             if (elapsed() > timeoutSeconds)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -73,13 +71,13 @@ inline OfflineRender renderOffline(const std::string& midiPath, const std::strin
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        expect(KE_ENGINE_MIDI_STOP, engineOp(KE_ENGINE_MIDI_STOP), KE_RESULT_DONE);
-        expect(KE_ENGINE_RECORDING_STOP, engineOp(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
-        expect(KE_ENGINE_AUDIO_STOP, engineOp(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
+        expect(KE_ENGINE_MIDI_STOP, op(KE_ENGINE_MIDI_STOP), KE_RESULT_DONE);
+        expect(KE_ENGINE_RECORDING_STOP, op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        expect(KE_ENGINE_AUDIO_STOP, op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
     } else {
-        engineOp(KE_ENGINE_RECORDING_STOP);
+        op(KE_ENGINE_RECORDING_STOP);
     }
-    expect(KE_ENGINE_OFFLINE_SET, engineOp(KE_ENGINE_OFFLINE_SET, 0, 0), KE_RESULT_DONE);
+    expect(KE_ENGINE_OFFLINE_SET, op(KE_ENGINE_OFFLINE_SET, 0, 0, 0), KE_RESULT_DONE);
     return result;
 }
 

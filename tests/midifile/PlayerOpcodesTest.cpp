@@ -11,6 +11,7 @@
 
 #include "DamagedFiles.h"
 #include "EngineLog.h"
+#include "EngineOp.h"
 #include "SmfWriter.h"
 #include "TempoFile.h"
 #include "engine/EngineManager.h"
@@ -25,10 +26,7 @@ namespace {
 
 constexpr uint32_t kBlock = 441;
 
-int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0)
-{
-    return engineOpcode(opcode, a1, 0, a3, 0, 0, 0.0f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)
@@ -112,10 +110,10 @@ TEST_F(PlayerOpcodes, LoadAnswers)
 TEST_F(PlayerOpcodes, SeekAndPosition)
 {
     ASSERT_EQ(load("tempo.mid", tempoFile(0)), KE_RESULT_DONE);
-    EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 50), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 0, 50), KE_RESULT_DONE);
     EXPECT_DOUBLE_EQ(position(), 0.5);
     EXPECT_EQ(op(KE_ENGINE_MIDI_POSITION_GET, 0), KE_RESULT_FAILED);
-    EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 25), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 0, 25), KE_RESULT_DONE);
     EXPECT_DOUBLE_EQ(position(), 0.25);
     EXPECT_EQ(op(KE_ENGINE_MIDI_PLAY), KE_RESULT_DONE);
     EXPECT_EQ(op(KE_ENGINE_MIDI_STOP), KE_RESULT_DONE);
@@ -188,7 +186,7 @@ TEST_F(PlayerOpcodes, DamagedFilesLoadCleanlyOrNotAtAll)
             found = found || line.find(piece) != std::string::npos;
         EXPECT_TRUE(found) << piece;
         if (c.loads) {
-            EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 100), KE_RESULT_DONE);
+            EXPECT_EQ(op(KE_ENGINE_MIDI_SEEK, 0, 0, 100), KE_RESULT_DONE);
             EXPECT_DOUBLE_EQ(position(), 1.0);
         }
     }

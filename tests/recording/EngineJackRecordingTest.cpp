@@ -44,9 +44,9 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
     ASSERT_EQ(session.result, KE_RESULT_DONE);
     const int32_t device = jackDevice();
     ASSERT_GE(device, 0) << "no JACK device";
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIODEVICE_SET, 0, device), KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 48000, 256), KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
     const FormatRow rows[] = {
@@ -64,14 +64,14 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
                                         << " extensible " << row.extensible);
         const std::string path = folder + "/jack" + std::to_string(index++) + ".snd";
         ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
         // Two and a half requests of two seconds each.
         std::this_thread::sleep_for(std::chrono::milliseconds(5000));
         const std::vector<HostReport> reports = session.poll();
         ASSERT_EQ(reports.size(), 3u);
         EXPECT_EQ(reports[2].code, KE_HOST_RECORDING_POSITION);
         EXPECT_GE(reports[2].i4, 4);
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         ASSERT_TRUE(waitUntil([&] { return !isOpenInProcess(path); }));
 
         const ReadBack back = readBack(path);
@@ -83,7 +83,7 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
         EXPECT_LT(back.info.frames, 48000 * 6);
         EXPECT_EQ(counterBreak(counterValues(back)), "");
     }
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 }
 
 }  // namespace

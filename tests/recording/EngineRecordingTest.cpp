@@ -50,9 +50,9 @@ TEST(EngineRecording, EveryFormatOfTheTableRecordsTheSignalWhilePlaying)
                                         << " extensible " << row.extensible);
         const std::string path = folder + "/take" + std::to_string(index++) + ".snd";
         ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         ASSERT_TRUE(waitUntil([&] { return !isOpenInProcess(path); }));
 
         const ReadBack back = readBack(path);
@@ -70,9 +70,9 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
 {
     EngineSession session;
     ASSERT_EQ(session.result, KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 48000, 256), KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_OFFLINE_SET, 0, 1), KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_OFFLINE_SET, 0, 0, 1), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     const std::string folder = freshFolder();
     int index = 0;
     for (const FormatRow& row : kFormats) {
@@ -80,14 +80,14 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
                                         << " extensible " << row.extensible);
         const std::string path = folder + "/offline" + std::to_string(index++) + ".snd";
         ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
         // Rendering offline runs far ahead of real time.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::vector<HostReport> reports = session.poll();
         ASSERT_EQ(reports.size(), 3u);
         EXPECT_EQ(reports[2].code, KE_HOST_RECORDING_POSITION);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         // Closed before the stop returned, while the render thread goes on.
         EXPECT_FALSE(isOpenInProcess(path));
         const ReadBack back = readBack(path);
@@ -99,7 +99,7 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
         EXPECT_EQ(back.info.frames % 256, 0);
         EXPECT_EQ(counterBreak(counterValues(back)), "");
     }
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 }
 
 // Initialise loads the library: before it (and after shutdown) recording answers 11
@@ -110,10 +110,10 @@ TEST(EngineRecording, BeforeInitialiseTheLibraryIsNotLoaded)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "before initialise" : "after shutdown");
         const std::string path = folder + "/early" + std::to_string(round) + ".wav";
-        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_FILE_SET, 0, 0, 16, 0), KE_RESULT_FAILED);
+        EXPECT_EQ(op(KE_ENGINE_RECORDING_FILE_SET, 0, 0, 0, 16, 0), KE_RESULT_FAILED);
         EXPECT_EQ(EngineSession::setFile(path, 0, 16, 0), KE_RESULT_NO_AUDIOFILE_LIBRARY);
-        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_NO_AUDIOFILE_LIBRARY);
-        EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+        EXPECT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+        EXPECT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_NO_AUDIOFILE_LIBRARY);
         EXPECT_EQ(fileSize(path), -1);
         EngineSession session;
         ASSERT_EQ(session.result, KE_RESULT_DONE);
@@ -126,9 +126,9 @@ TEST(EngineRecording, RefusalsAnswerOne)
     EngineSession session;
     ASSERT_EQ(session.result, KE_RESULT_DONE);
     const std::string folder = freshFolder();
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_FILE_SET, 0, 0, 16, 0), KE_RESULT_FAILED);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_FAILED);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_FAILED);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_FILE_SET, 0, 0, 0, 16, 0), KE_RESULT_FAILED);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_FAILED);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_FAILED);
 
     kxSetMessageBoxAnswer(IDOK);
     const int boxes = kxGetMessageBoxCount();
@@ -141,11 +141,11 @@ TEST(EngineRecording, RefusalsAnswerOne)
 
     ASSERT_EQ(EngineSession::setFile(folder + "/a.wav", 0, 16, 0), KE_RESULT_DONE);
     EXPECT_EQ(EngineSession::setFile(folder + "/b.wav", 0, 16, 0), KE_RESULT_FAILED);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_FAILED);
+    ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_FAILED);
     EXPECT_EQ(EngineSession::setFile(folder + "/b.wav", 0, 16, 0), KE_RESULT_FAILED);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_FAILED);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_FAILED);
     EXPECT_FALSE(std::filesystem::exists(folder + "/b.wav"));
 }
 
@@ -163,7 +163,7 @@ TEST(EngineRecording, StatusPollReportsTheDiskLoadAndThePositionWhileRecording)
     const std::string folder = freshFolder();
     const std::string path = folder + "/polled.wav";
     ASSERT_EQ(EngineSession::setFile(path, 0, 16, 0), KE_RESULT_DONE);
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
     reports = session.poll();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[1].code, KE_HOST_DISK_LOAD);
@@ -181,7 +181,7 @@ TEST(EngineRecording, StatusPollReportsTheDiskLoadAndThePositionWhileRecording)
     EXPECT_GE(reports[2].i3, (2 * 44100 * 4 - 4 * 512 * 4) / 1024);
     EXPECT_LE(reports[2].i3, fileSize(path) / 1024);
 
-    ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
+    ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
     reports = session.poll();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1].code, KE_HOST_DISK_LOAD);
@@ -197,7 +197,7 @@ TEST(EngineRecording, ShutdownDuringARecordingLeavesACompleteFile)
         ASSERT_EQ(session.result, KE_RESULT_DONE);
         session.startBlocks();
         ASSERT_EQ(EngineSession::setFile(path, 0, 24, 1), KE_RESULT_DONE);
-        ASSERT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         session.stopBlocks();
     }

@@ -17,9 +17,12 @@
 #include "engine/Instance.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/graph/Module.h"
+#include "EngineOp.h"
 #include "RecordingTestSupport.h"
 
 namespace recording_test {
+
+using korvex::test::op;
 
 // Writes the frame counter into both outputs, one frame after the other.
 class CounterInstrument : public korvex::Module {
@@ -65,14 +68,9 @@ public:
             engineOpcode(KE_ENGINE_SHUTDOWN, 0, 0, 0, 0, 0, 0.0f);
     }
 
-    static int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-                      intptr_t a5 = 0)
-    {
-        return engineOpcode(opcode, a1, 0, a3, a4, a5, 0.0f);
-    }
     static int32_t setFile(const std::string& path, int container, int bits, int extensible)
     {
-        return op(KE_ENGINE_RECORDING_FILE_SET, reinterpret_cast<intptr_t>(path.c_str()), container,
+        return op(KE_ENGINE_RECORDING_FILE_SET, reinterpret_cast<intptr_t>(path.c_str()), 0, container,
                   bits, extensible);
     }
 

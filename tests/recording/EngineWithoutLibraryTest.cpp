@@ -17,8 +17,8 @@ TEST(EngineWithoutAudioFileLibrary, RecordingOpcodesAnswerEleven)
     ASSERT_EQ(session.result, KE_RESULT_DONE);
     const std::string path = freshFolder() + "/never.wav";
     EXPECT_EQ(EngineSession::setFile(path, 0, 16, 0), KE_RESULT_NO_AUDIOFILE_LIBRARY);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_START), KE_RESULT_NO_AUDIOFILE_LIBRARY);
-    EXPECT_EQ(EngineSession::op(KE_ENGINE_RECORDING_STOP), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_NO_AUDIOFILE_LIBRARY);
+    EXPECT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_NO_AUDIOFILE_LIBRARY);
     EXPECT_EQ(fileSize(path), -1);
     // The engine itself goes on.
     session.startBlocks();

@@ -12,6 +12,7 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 namespace korvex::KVX {
 class MainWindow;
 }
@@ -21,11 +22,7 @@ namespace windowtest {
 // The toolkit's classes registered and both instance handles stored, once per process.
 void ensureToolkit();
 
-inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0,
-                  intptr_t a5 = 0)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, a5, 0.0f);
-}
+using korvex::test::op;
 template <typename T>
 intptr_t arg(T* pointer)
 {
