@@ -73,21 +73,8 @@ inline std::vector<std::string> engineLogLines() { return korvex::test::fileLine
 
 inline std::vector<std::string> engineLogMessages() { return korvex::test::messagesOf(engineLogLines()); }
 
-inline int countMessage(const std::vector<std::string>& messages, const std::string& message)
-{
-    int count = 0;
-    for (const std::string& m : messages)
-        count += m == message ? 1 : 0;
-    return count;
-}
-
-inline int countContaining(const std::vector<std::string>& messages, const std::string& part)
-{
-    int count = 0;
-    for (const std::string& m : messages)
-        count += m.find(part) != std::string::npos ? 1 : 0;
-    return count;
-}
+using korvex::test::countContaining;
+using korvex::test::countMessage;
 
 // Counts the blocks the instance processes and checks that each one starts where the
 // previous one ended (sample position plus the buffer size).

@@ -1,5 +1,5 @@
 // The engine's log lines as every test folder reads them: from the log file or from the
-// text captured from std::cout, split into lines and taken apart at the line's head.
+// text captured from std::cout, split into lines, taken apart at the line's head and counted.
 //
 // Every line starts with the head "L:0xWORD:TID:MS:" (level letter, processor word,
 // thread id, milliseconds); the message is the text after the head's 4th ':'. A line with
@@ -63,6 +63,32 @@ inline std::vector<std::string> messagesOf(const std::vector<std::string>& lines
     for (const std::string& line : lines)
         messages.push_back(messageOf(line));
     return messages;
+}
+
+// How many of the lines or messages are the message itself, begin with a prefix, or hold
+// a piece of text somewhere.
+inline int countMessage(const std::vector<std::string>& texts, const std::string& message)
+{
+    int count = 0;
+    for (const std::string& text : texts)
+        count += text == message ? 1 : 0;
+    return count;
+}
+
+inline int countPrefix(const std::vector<std::string>& texts, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& text : texts)
+        count += text.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    return count;
+}
+
+inline int countContaining(const std::vector<std::string>& texts, const std::string& piece)
+{
+    int count = 0;
+    for (const std::string& text : texts)
+        count += text.find(piece) != std::string::npos ? 1 : 0;
+    return count;
 }
 
 // The engine's log below a data home: dataHome/Ovak/Zef USB/Zef USB Standalone.log. A test

@@ -84,21 +84,9 @@ std::vector<std::string> LogCapture::messages()
     return messagesOf(linesOf(capturedLog != nullptr ? capturedLog->str() : std::string()));
 }
 
-int LogCapture::count(const std::string& message)
-{
-    int n = 0;
-    for (const std::string& m : messages())
-        n += m == message ? 1 : 0;
-    return n;
-}
+int LogCapture::count(const std::string& message) { return countMessage(messages(), message); }
 
-int LogCapture::countPrefix(const std::string& prefix)
-{
-    int n = 0;
-    for (const std::string& m : messages())
-        n += m.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-    return n;
-}
+int LogCapture::countPrefix(const std::string& prefix) { return korvex::test::countPrefix(messages(), prefix); }
 
 void ControllerModule::SetUp()
 {

@@ -23,14 +23,6 @@ inline std::string readEngineLog()
 // The messages of the log's lines: the text after the head "L:0xWORD:TID:MS:".
 inline std::vector<std::string> engineLogMessages() { return messagesOf(fileLines(engineLogPath())); }
 
-inline int countMessage(const std::vector<std::string>& messages, const std::string& message)
-{
-    int count = 0;
-    for (const std::string& m : messages)
-        count += m == message ? 1 : 0;
-    return count;
-}
-
 // The position of the last line with this message; -1 when there is none. Lines of the
 // engine's own threads (the disk writer) may come between those of the opcodes.
 inline int lastIndexOf(const std::vector<std::string>& messages, const std::string& message)
@@ -39,14 +31,6 @@ inline int lastIndexOf(const std::vector<std::string>& messages, const std::stri
         if (messages[i - 1] == message)
             return static_cast<int>(i - 1);
     return -1;
-}
-
-inline int countPrefix(const std::vector<std::string>& messages, const std::string& prefix)
-{
-    int count = 0;
-    for (const std::string& m : messages)
-        count += m.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
-    return count;
 }
 
 }  // namespace korvex::test

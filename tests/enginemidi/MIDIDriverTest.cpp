@@ -30,14 +30,6 @@ public:
 };
 [[maybe_unused]] ::testing::Environment* const kFifos = ::testing::AddGlobalTestEnvironment(new FifoEnvironment);
 
-int countLines(const LogCapture& log, const std::string& piece)
-{
-    int n = 0;
-    for (const std::string& line : log.lines())
-        n += line.find(piece) != std::string::npos ? 1 : 0;
-    return n;
-}
-
 // The port id of the driver input with that name.
 int32_t driverPort(const std::string& name)
 {
@@ -157,7 +149,7 @@ TEST_F(DriverInput, DeliversFifoBytesOnlyWhileStartedWithTheirArrivalTime)
 
     LogCapture log;
     driver.start(nullptr);
-    EXPECT_EQ(countLines(log, "YaldeMIDI In start "), 1);
+    EXPECT_EQ(korvex::test::countContaining(log.lines(), "YaldeMIDI In start "), 1);
     std::this_thread::sleep_for(20ms);
     const uint32_t before = timeGetTime();
     ASSERT_TRUE(fifo.write({0x90, 0x40, 0x7F, 0xB0, 0x02, 0x41}));
@@ -204,14 +196,14 @@ TEST_F(DriverInput, AFullRingDropsTheNewestAndWarnsAtMostOncePerBlock)
         driver.pushMessage(0x90 | (i & 0x7F) << 8, i);
     EXPECT_EQ(driver.getDroppedMessages(), 10u);
     const std::string warning = "MIDIDriver: input ring of port " + std::to_string(_port) + " full";
-    EXPECT_EQ(countLines(log, warning), 1) << log.text();
+    EXPECT_EQ(korvex::test::countContaining(log.lines(), warning), 1) << log.text();
     EXPECT_TRUE(log.contains("(1 dropped so far)"));
 
     // The next block: one more line for the next drop, with the total.
     driver.rearmDropReport();
     driver.pushMessage(0x90, 0);
     driver.pushMessage(0x90, 0);
-    EXPECT_EQ(countLines(log, warning), 2);
+    EXPECT_EQ(korvex::test::countContaining(log.lines(), warning), 2);
     EXPECT_TRUE(log.contains("(11 dropped so far)"));
 
     // Nothing older was overwritten.
@@ -370,7 +362,7 @@ TEST_F(DriverInput, TheSysexBufferRefusesWhatWouldFillItAndIsNeverWedged)
     driver.onSysexData(big.data(), static_cast<uint32_t>(big.size()));
     const std::vector<uint8_t> ten = peerSysex(10);
     driver.onSysexData(ten.data(), 10);
-    EXPECT_EQ(countLines(log, "Major error not enough space in sysex temporary buffer!"), 1);
+    EXPECT_EQ(korvex::test::countContaining(log.lines(), "Major error not enough space in sysex temporary buffer!"), 1);
     ASSERT_TRUE(driver.takeSysex(taken.data(), 65536, length));
     ASSERT_EQ(length, 65530u);
     EXPECT_TRUE(std::equal(big.begin(), big.end(), taken.begin()));

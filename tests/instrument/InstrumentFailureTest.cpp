@@ -150,14 +150,14 @@ TEST_P(InstallationFailure, LogsShowsTheBoxAndEndsTheProcess)
 
     EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
     EXPECT_EQ(outcome.out.find("instrument added") != std::string::npos, c.exitCode == 0);
-    EXPECT_EQ(countEntry(outcome.log, "ISMPLModule::initialize()"), 1);
+    EXPECT_EQ(countMessage(outcome.log, "ISMPLModule::initialize()"), 1);
     if (c.errorLine != nullptr) {
         std::string line = c.errorLine;
         if (c.library == Library::Missing || c.library == Library::NotALibrary)
             line += libraryPath;
-        EXPECT_EQ(countEntry(outcome.log, "E" + line), 1) << "log:\n" << ::testing::PrintToString(outcome.log);
+        EXPECT_EQ(countMessage(outcome.log, "E" + line), 1) << "log:\n" << ::testing::PrintToString(outcome.log);
     } else {
-        EXPECT_EQ(countEntry(outcome.log, "Ifetched ZunaVersion:1100"), 1);
+        EXPECT_EQ(countMessage(outcome.log, "Ifetched ZunaVersion:1100"), 1);
     }
     const std::string boxLine = std::string("[message box] Ovak Zef USB: ") + (c.box ? c.box : "") + " [OK]\n";
     if (c.box != nullptr) {

@@ -30,13 +30,7 @@ inline std::vector<std::string> logEntries(const std::string& path)
 // The engine's log below another data home than the program's own.
 inline std::string logPathIn(const std::string& dataHome) { return korvex::test::engineLogPathIn(dataHome); }
 
-inline int countEntry(const std::vector<std::string>& entries, const std::string& entry)
-{
-    int count = 0;
-    for (const std::string& e : entries)
-        count += e == entry ? 1 : 0;
-    return count;
-}
+using korvex::test::countMessage;
 
 // The position of an entry in the list, or -1.
 inline int indexOf(const std::vector<std::string>& entries, const std::string& entry)

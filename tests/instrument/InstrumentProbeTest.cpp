@@ -154,8 +154,8 @@ TEST_P(ProbeVersion, OnlyVersion1025ClearsTheChannelOfChannelMessages)
     ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
     EXPECT_EQ(state->lastRecord.compatibility, c.compatibility ? 1 : 0);
     const std::vector<std::string> entries = logEntries(engineLogPath());
-    EXPECT_EQ(countEntry(entries, std::string("Ifetched ZunaVersion:") + c.version), 1);
-    EXPECT_EQ(countEntry(entries, "ITurned on Zuna 1.025 compatibility slots"), c.compatibility ? 1 : 0);
+    EXPECT_EQ(countMessage(entries, std::string("Ifetched ZunaVersion:") + c.version), 1);
+    EXPECT_EQ(countMessage(entries, "ITurned on Zuna 1.025 compatibility slots"), c.compatibility ? 1 : 0);
 
     struct Status {
         uint8_t sent;
@@ -184,7 +184,7 @@ TEST_F(ProbeInstrument, ReadsAtMostTheVersionBufferLessItsTerminator)
     ::setenv("KX_PROBE_VERSION", "@overlong", 1);
     ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
     const std::vector<std::string> entries = logEntries(engineLogPath());
-    EXPECT_EQ(countEntry(entries, "Ifetched ZunaVersion:" + std::string(KSE_VERSION_TEXT_SIZE - 1, 'Z')), 1);
+    EXPECT_EQ(countMessage(entries, "Ifetched ZunaVersion:" + std::string(KSE_VERSION_TEXT_SIZE - 1, 'Z')), 1);
     EXPECT_EQ(state->creates, 1);
 }
 

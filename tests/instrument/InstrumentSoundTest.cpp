@@ -226,10 +226,10 @@ TEST_F(ZunaInstrument, SlotZeroTakesOneInstrumentAndHasNoWindowYet)
     // A second instrument is refused; the first one keeps sounding.
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
     const std::vector<std::string> entries = logEntries(engineLogPath());
-    EXPECT_EQ(countEntry(entries, "EGraphManager::addInstrument, already an instrument in slot: 0"), 1);
-    EXPECT_EQ(countEntry(entries, "ISMPLModule::initialize()"), 2);
-    EXPECT_EQ(countEntry(entries, "Ifetched ZunaVersion:1100"), 2);
-    EXPECT_EQ(countEntry(entries, "ITurned on Zuna 1.025 compatibility slots"), 0);
+    EXPECT_EQ(countMessage(entries, "EGraphManager::addInstrument, already an instrument in slot: 0"), 1);
+    EXPECT_EQ(countMessage(entries, "ISMPLModule::initialize()"), 2);
+    EXPECT_EQ(countMessage(entries, "Ifetched ZunaVersion:1100"), 2);
+    EXPECT_EQ(countMessage(entries, "ITurned on Zuna 1.025 compatibility slots"), 0);
     EXPECT_LT(indexOf(entries, "IKE_ENGINE_INSTRUMENT_ADD"), indexOf(entries, "ISMPLModule::initialize()"));
     const Stereo out = play({noteOn(0, 69, 100)}, ms(200));
     EXPECT_GT(zunatest::rms(out.left, ms(100), ms(100)), 0.02);
@@ -265,8 +265,8 @@ TEST(ZunaInstrumentBeforeInitialise, SlotOpcodesAnswerWithoutAnEngine)
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_CHUNK_SAVE, arg(&data), arg(&size)), KE_RESULT_FAILED);
     EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_GAINDRY_GET, arg(&gain)), KE_RESULT_FAILED);
     const std::vector<std::string> entries = logEntries(engineLogPath());
-    EXPECT_EQ(countEntry(entries, "IKE_ENGINE_INSTRUMENT_ADD"), 1);
-    EXPECT_EQ(countEntry(entries, "ISMPLModule::initialize()"), 0) << "nothing is made";
+    EXPECT_EQ(countMessage(entries, "IKE_ENGINE_INSTRUMENT_ADD"), 1);
+    EXPECT_EQ(countMessage(entries, "ISMPLModule::initialize()"), 0) << "nothing is made";
     op(KE_ENGINE_SHUTDOWN);
 }
 

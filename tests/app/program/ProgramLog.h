@@ -89,14 +89,6 @@ inline bool holds(const std::vector<std::string>& messages, const std::string& m
     return false;
 }
 
-// How many messages begin with prefix.
-inline int countStarting(const std::vector<std::string>& messages, const std::string& prefix)
-{
-    int count = 0;
-    for (const std::string& m : messages)
-        if (m.rfind(prefix, 0) == 0)
-            ++count;
-    return count;
-}
+using korvex::test::countPrefix;
 
 }  // namespace apptest

@@ -158,9 +158,9 @@ TEST_F(ProgramStartTest, SecondStartRestoresTheStoredChoice)
               (std::vector<int>{533, 261, 280, 280, 281, 286, 288, 509, 509, 511, 511, 300, 330, 320, 332, 534}));
     EXPECT_TRUE(holds(second.messages, "with 48000, 512"));
     EXPECT_FALSE(holds(second.messages, kRateFallbackLine));
-    EXPECT_EQ(countStarting(second.messages, "Device :"), 0);
-    EXPECT_EQ(countStarting(second.messages, kFoundLine), 0);
-    EXPECT_EQ(countStarting(second.messages, "cannot set midi device:"), 0);
+    EXPECT_EQ(countPrefix(second.messages, "Device :"), 0);
+    EXPECT_EQ(countPrefix(second.messages, kFoundLine), 0);
+    EXPECT_EQ(countPrefix(second.messages, "cannot set midi device:"), 0);
     expectCleanEnd(second);
     EXPECT_EQ(storedChoice(), stored);
 }
@@ -217,8 +217,8 @@ TEST_F(ProgramStartTest, StaleOrDamagedPreferencesStartCleanly)
         const ProgramStart start = startProgram();
         for (const std::string& line : c.lines)
             EXPECT_TRUE(holds(start.messages, line)) << line;
-        EXPECT_EQ(countStarting(start.messages, "KE_ENGINE_MIDIDEVICE_ENABLE"), c.enables);
-        EXPECT_EQ(countStarting(start.messages, "cannot set midi device:"), 0);
+        EXPECT_EQ(countPrefix(start.messages, "KE_ENGINE_MIDIDEVICE_ENABLE"), c.enables);
+        EXPECT_EQ(countPrefix(start.messages, "cannot set midi device:"), 0);
         EXPECT_TRUE(holds(start.messages, "KE_ENGINE_AUDIO_START"));
         expectCleanEnd(start);
         EXPECT_EQ(storedDWORD(L"buffersize"), c.bufferSize);
@@ -288,7 +288,7 @@ TEST_F(ProgramStartTest, ListingGuardsOutliveAStartThatHangsInTheEnumeration)
     EXPECT_EQ(storedString(L"listingmididevices"), std::nullopt);
 
     const ProgramStart after = startProgram();
-    EXPECT_EQ(countStarting(after.messages, "Last "), 0);
+    EXPECT_EQ(countPrefix(after.messages, "Last "), 0);
     EXPECT_EQ(after.output.find("[message box]"), std::string::npos) << after.output;
 }
 
