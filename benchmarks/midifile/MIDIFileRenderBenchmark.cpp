@@ -27,7 +27,9 @@
 #include "engine/graph/GraphManager.h"
 
 namespace fs = std::filesystem;
-using namespace midifile_test;
+using korvex::test::OfflineRender;
+using korvex::test::op;
+using korvex::test::renderOffline;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "AudioTestSupport.h"
+#include "JackDevices.h"
 #include "PortAudioFaults.h"
 
 using namespace korvex;
@@ -57,16 +58,7 @@ protected:
         EngineSession::TearDown();
     }
 
-    void chooseJackDevice()
-    {
-        int32_t id = -1;
-        for (const AudioDeviceRecord& record : listDevices())
-            if (record.hostApi == KE_HOSTAPI_JACK)
-                id = record.id;
-        ASSERT_GE(id, 0);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, id), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
-    }
+    void chooseJackDevice() { ASSERT_TRUE(korvex::test::chooseJackSystemDevice()); }
 
     bool playing()
     {

@@ -20,6 +20,7 @@
 #include <KorvexEngine.h>
 
 #include "EngineOp.h"
+#include "JackDevices.h"
 #include "MidiPeer.h"
 #include "SimProcess.h"
 #include "engine/EngineManager.h"
@@ -178,17 +179,7 @@ protected:
 
     static void chooseJackDevice()
     {
-        int32_t count = 0;
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)), KE_RESULT_DONE);
-        std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&count), count), KE_RESULT_DONE);
-        int32_t id = -1;
-        for (const AudioDeviceRecord& record : records)
-            if (record.hostApi == KE_HOSTAPI_JACK)
-                id = record.id;
-        ASSERT_GE(id, 0) << "the JACK server is an audio device";
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, id), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+        ASSERT_TRUE(korvex::test::chooseJackSystemDevice()) << "the JACK server is an audio device";
     }
 
     // The simulated controller's output is our input, its input our output.

@@ -34,7 +34,7 @@ protected:
     {
         makeDriverFifos();
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(chooseJackAudioDevice(256));
+        ASSERT_TRUE(chooseJackSystemDevice(256));
         Instance* instance = EngineManager::getInstance()->getEngineInstance();
         GraphManager* graph = GraphManager::getInstance();
         instrument = new RecordingInstrument(kFloodMessages + 4096);

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(peer->ready());
 
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(chooseJackAudioDevice(256));
+        ASSERT_TRUE(chooseJackSystemDevice(256));
         Instance* instance = EngineManager::getInstance()->getEngineInstance();
         GraphManager* graph = GraphManager::getInstance();
         instrument = new RecordingInstrument(1 << 14);

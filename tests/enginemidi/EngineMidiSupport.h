@@ -23,6 +23,7 @@
 #include <KorvexEngine.h>
 
 #include "EngineOp.h"
+#include "JackDevices.h"
 #include "ThreadCpuTime.h"
 #include "engine/Clock.h"
 #include "engine/devices/MIDIDevice.h"
@@ -78,24 +79,7 @@ inline int32_t midiDeviceId(const std::vector<MIDIDeviceRecord>& records, const 
     return -1;
 }
 
-// The JACK server's audio device, chosen at 48000 Hz and 256 frames; false when it is
-// not listed.
-inline bool chooseJackAudioDevice(uint32_t bufferSize = 256)
-{
-    int32_t count = 0;
-    if (op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)) != KE_RESULT_DONE || count <= 0)
-        return false;
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
-    int32_t written = 0;
-    op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count);
-    for (int32_t i = 0; i < written; ++i) {
-        if (records[static_cast<size_t>(i)].hostApi != KE_HOSTAPI_JACK)
-            continue;
-        return op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, records[static_cast<size_t>(i)].id) == KE_RESULT_DONE &&
-               op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, bufferSize) == KE_RESULT_DONE;
-    }
-    return false;
-}
+using korvex::test::chooseJackSystemDevice;
 
 struct ReceivedEvent {
     MIDIEvent event;

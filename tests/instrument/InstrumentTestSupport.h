@@ -15,6 +15,7 @@
 #include <KorvexEngine.h>
 
 #include "EngineOp.h"
+#include "JackDevices.h"
 #include "engine/devices/MIDIDevice.h"
 #include "InstrumentLog.h"
 #include "engine/graph/GraphManager.h"
@@ -110,23 +111,7 @@ struct Stereo {
     std::vector<float> right;
 };
 
-// The JACK server's own audio device ("system"; other clients with audio ports are listed
-// as devices too); -1 when it is not listed.
-inline int32_t jackSystemDevice()
-{
-    int32_t count = 0;
-    EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count)), KE_RESULT_DONE);
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
-    int32_t written = 0;
-    if (count > 0) {
-        EXPECT_EQ(op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count), KE_RESULT_DONE);
-    }
-    for (int32_t i = 0; i < written; ++i)
-        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK &&
-            std::string(records[static_cast<size_t>(i)].name) == "system")
-            return records[static_cast<size_t>(i)].id;
-    return -1;
-}
+using korvex::test::jackSystemDevice;
 
 // Renders frames (a whole number of blocks) through the graph on this thread, as the
 // audio callback would; audio must be stopped.

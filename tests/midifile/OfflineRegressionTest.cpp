@@ -22,11 +22,15 @@
 #include "SmfWriter.h"
 
 using namespace midifile_test;
+using korvex::test::OfflineRender;
+using korvex::test::OfflineRenderFixture;
+using korvex::test::op;
+using korvex::test::renderOffline;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr uint32_t kBlock = 441;
+constexpr int kRate = OfflineRenderFixture::kRate;
+constexpr uint32_t kBlock = OfflineRenderFixture::kBlock;
 // The file lasts 4 quarter notes at 150 BPM and 3 at 120: 3.1 s. The compared stretch goes
 // on for 0.4 s more, over the ends the player sends and the voices' release.
 constexpr int64_t kComparedFrames = static_cast<int64_t>(3.5 * kRate);
@@ -84,16 +88,7 @@ bool updating()
     return update != nullptr && *update != '\0' && std::string(update) != "0";
 }
 
-class OfflineRegression : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
-    }
-    void TearDown() override { op(KE_ENGINE_SHUTDOWN); }
-};
+class OfflineRegression : public OfflineRenderFixture {};
 
 TEST_F(OfflineRegression, RenderMatchesTheStoredReference)
 {

@@ -13,26 +13,20 @@
 #include "SmfWriter.h"
 #include "WavReadBack.h"
 
-using namespace midifile_test;
+using korvex::test::OfflineRender;
+using korvex::test::OfflineRenderFixture;
+using korvex::test::op;
+using korvex::test::renderOffline;
 using wavtest::onsets;
 using wavtest::readWav;
 using wavtest::Wav;
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr uint32_t kBlock = 441;
+constexpr int kRate = OfflineRenderFixture::kRate;
+constexpr uint32_t kBlock = OfflineRenderFixture::kBlock;
 
-class OfflineMIDIRender : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
-    }
-    void TearDown() override { op(KE_ENGINE_SHUTDOWN); }
-};
+class OfflineMIDIRender : public OfflineRenderFixture {};
 
 TEST_F(OfflineMIDIRender, WavHoldsTheFileWithItsNotesInPlace)
 {

@@ -8,28 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineSession.h"
+#include "JackDevices.h"
 #include "RecordingTestSupport.h"
 
 using namespace recording_test;
 
 namespace {
-
-// The first JACK device with a stereo output, or -1.
-int32_t jackDevice()
-{
-    int32_t count = 0;
-    if (engineOpcode(KE_ENGINE_AUDIODEVICE_LIST, 0, reinterpret_cast<intptr_t>(&count), 0, 0, 0,
-                     0.0f) != KE_RESULT_DONE)
-        return -1;
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
-    int32_t filled = 0;
-    engineOpcode(KE_ENGINE_AUDIODEVICE_LIST, reinterpret_cast<intptr_t>(records.data()),
-                 reinterpret_cast<intptr_t>(&filled), count, 0, 0, 0.0f);
-    for (int32_t i = 0; i < filled; ++i)
-        if (records[i].hostApi == KE_HOSTAPI_JACK && records[i].maxOutputChannels >= 2)
-            return records[i].id;
-    return -1;
-}
 
 struct FormatRow {
     int container;
@@ -42,7 +26,7 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
 {
     EngineSession session;
     ASSERT_EQ(session.result, KE_RESULT_DONE);
-    const int32_t device = jackDevice();
+    const int32_t device = korvex::test::jackSystemDevice();
     ASSERT_GE(device, 0) << "no JACK device";
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);

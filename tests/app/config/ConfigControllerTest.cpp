@@ -21,6 +21,7 @@
 #include <KorvexEngine.h>
 
 #include "ConfigTestSupport.h"
+#include "JackDevices.h"
 #include "MainWindowSupport.h"
 #include "MidiPeer.h"
 #include "ReferencePicture.h"
@@ -130,15 +131,7 @@ protected:
 
     static void chooseJackDevice()
     {
-        int32_t count = 0;
-        ASSERT_EQ(mw::op(KE_ENGINE_AUDIODEVICE_LIST, 0, mw::arg(&count)), KE_RESULT_DONE);
-        std::vector<AudioDeviceRecord> records(static_cast<size_t>(count));
-        ASSERT_EQ(mw::op(KE_ENGINE_AUDIODEVICE_LIST, mw::arg(records.data()), mw::arg(&count), count), KE_RESULT_DONE);
-        const int32_t id = findDevice<AudioDeviceRecord>(
-            records, [](const AudioDeviceRecord& r, const std::string&) { return r.hostApi == KE_HOSTAPI_JACK; }, "");
-        ASSERT_GE(id, 0) << "the JACK server is an audio device";
-        ASSERT_EQ(mw::op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, id), KE_RESULT_DONE);
-        ASSERT_EQ(mw::op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+        ASSERT_TRUE(korvex::test::chooseJackSystemDevice()) << "the JACK server is an audio device";
     }
 
     // The controller's output is the engine's input, its input the engine's output.

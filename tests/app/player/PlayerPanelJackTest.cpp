@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EngineRecorder.h"
+#include "JackDevices.h"
 #include "PlayerHost.h"
 #include "WindowTestSupport.h"
 #include "app/windows/MIDIFilePlayerGUI.h"
@@ -19,22 +20,6 @@ using namespace windowtest;
 using korvex::samplerapp::MIDIFilePlayerGUI;
 
 namespace {
-
-// The JACK server's own device ("system"); -1 when it is not listed.
-int32_t jackDevice()
-{
-    int32_t count = 0;
-    op(KE_ENGINE_AUDIODEVICE_LIST, 0, arg(&count));
-    std::vector<AudioDeviceRecord> records(static_cast<size_t>(std::max(count, 0)));
-    int32_t written = 0;
-    if (count > 0)
-        op(KE_ENGINE_AUDIODEVICE_LIST, arg(records.data()), arg(&written), count);
-    for (int32_t i = 0; i < written; ++i)
-        if (records[static_cast<size_t>(i)].hostApi == KE_HOSTAPI_JACK &&
-            std::string(records[static_cast<size_t>(i)].name) == "system")
-            return records[static_cast<size_t>(i)].id;
-    return -1;
-}
 
 struct Sample {
     DWORD at;  // ms after play
@@ -45,7 +30,7 @@ TEST(PlayerPanelOnJack, TheSliderFollowsThePlayingFileAndTheEndStopsAndRewinds)
 {
     EngineSession engine;
     ASSERT_TRUE(engine.ready());
-    const int32_t device = jackDevice();
+    const int32_t device = korvex::test::jackSystemDevice();
     ASSERT_GE(device, 0) << "no JACK device";
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
     ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);

@@ -75,7 +75,7 @@ protected:
         peer = new PeerProcess({kClient, "--out", "keys", "--out", "gone", "--in", "synth"});
         ASSERT_TRUE(peer->ready());
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(korvex::miditest::chooseJackAudioDevice(256));
+        ASSERT_TRUE(korvex::test::chooseJackSystemDevice(256));
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     }
     static void TearDownTestSuite()

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(korvex::miditest::chooseJackAudioDevice(256));
+        ASSERT_TRUE(korvex::test::chooseJackSystemDevice(256));
         ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
         op(KE_ENGINE_INSTRUMENT_ADD);
         window = showMainWindow();

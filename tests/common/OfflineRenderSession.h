@@ -5,6 +5,10 @@
 // The render thread goes on past the end until the stop arrives, so the recording ends at
 // a moment of wall time: a caller that needs a stretch after the file's end asks for it in
 // recorded seconds, and the session waits for the recorder rather than for the clock.
+//
+// OfflineRenderFixture sets the engine up as such a render needs it, for every test of a
+// fixture: initialised, 44.1 kHz in blocks of 441 frames, the Zuna instrument added; shut
+// down after the test.
 #pragma once
 
 #include <chrono>
@@ -12,20 +16,20 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include <KorvexEngine.h>
 
 #include "EngineOp.h"
 #include "engine/graph/GraphManager.h"
 
-namespace midifile_test {
+namespace korvex::test {
 
 struct OfflineRender {
     int32_t failedOpcode = 0;  // the first opcode that did not answer as expected; 0 when none
     double renderSeconds = 0.0;  // wall time from audio start to the end of the file
     double finalPosition = 0.0;
 };
-
-using korvex::test::op;
 
 // The engine is initialised, its settings made and the instrument added by the caller.
 // recordedSeconds: once the player stands at the end, the recording goes on until it holds
@@ -81,4 +85,19 @@ inline OfflineRender renderOffline(const std::string& midiPath, const std::strin
     return result;
 }
 
-}  // namespace midifile_test
+class OfflineRenderFixture : public ::testing::Test {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr uint32_t kBlock = 441;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, kBlock), KE_RESULT_DONE);
+        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
+    }
+    void TearDown() override { op(KE_ENGINE_SHUTDOWN); }
+};
+
+}  // namespace korvex::test
