@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LockedLogText.h"
 #include "LogLines.h"
 
 class LogCapture {
@@ -35,35 +36,6 @@ public:
     bool contains(const std::string& piece) const { return text().find(piece) != std::string::npos; }
 
 private:
-    class LockedText : public std::streambuf {
-    public:
-        std::string text() const
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            return _text;
-        }
-
-    protected:
-        int overflow(int c) override
-        {
-            if (c != traits_type::eof()) {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _text.push_back(static_cast<char>(c));
-            }
-            return c;
-        }
-        std::streamsize xsputn(const char* s, std::streamsize n) override
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _text.append(s, static_cast<size_t>(n));
-            return n;
-        }
-
-    private:
-        mutable std::mutex _mutex;
-        std::string _text;
-    };
-
-    LockedText _buffer;
+    LockedLogText _buffer;
     std::streambuf* _saved;
 };

@@ -24,44 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include "LockedLogText.h"
+
 namespace recording_test {
 
 // Everything std::cout receives from the program's start of capture on. The buffer is
 // put in place once, before any thread of the code under test runs, and stays: swapping
 // std::cout's buffer while the streamer thread writes its lines would race.
-class LogBuffer : public std::streambuf {
-public:
-    std::string textFrom(size_t start) const
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return start < _text.size() ? _text.substr(start) : std::string();
-    }
-    size_t size() const
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _text.size();
-    }
-
-protected:
-    int overflow(int c) override
-    {
-        if (c != traits_type::eof()) {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _text.push_back(static_cast<char>(c));
-        }
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _text.append(s, static_cast<size_t>(n));
-        return n;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::string _text;
-};
+using LogBuffer = LockedLogText;
 
 // Left in place until the process ends, after every static that may still write.
 inline LogBuffer& logBuffer()
