@@ -10,23 +10,30 @@
 //     dc->state.textColor = ...;
 //
 // says what the lock, the look-up and its test said before. The named finders
-// (LockedWindow, LockedDC, ...) live beside the tables they search. The thread that
-// made it uses it; it never calls out of the layer while held (see GlobalLock.h).
+// (LockedWindow, LockedDC, ...) live beside the tables they search. A table guarded by a
+// mutex of its own (the menus') names that mutex instead of the global lock. The thread
+// that made it uses it; it never calls out of the layer while held (see GlobalLock.h).
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "core/GlobalLock.h"
 
 namespace korvex::win {
 
-template <class Ptr>
+template <class Ptr, class Mutex = GlobalMutex>
 class LockedFind {
 public:
-    // Takes the lock, then calls find() under it.
+    // Takes the global lock, then calls find() under it.
     template <class Find>
-    explicit LockedFind(Find&& find) : _lock(globalMutex()), _found(std::forward<Find>(find)())
+    explicit LockedFind(Find&& find) : LockedFind(globalMutex(), std::forward<Find>(find))
+    {
+    }
+    // Takes mutex, then calls find() under it.
+    template <class Find>
+    LockedFind(Mutex& mutex, Find&& find) : _lock(mutex), _found(std::forward<Find>(find)())
     {
     }
     LockedFind(const LockedFind&) = delete;
@@ -39,10 +46,10 @@ public:
     auto* operator->() const { return get(); }
     auto& operator*() const { return *_found; }
     // For helpers that release the lock around a call out of the layer.
-    Lock& lock() { return _lock; }
+    std::unique_lock<Mutex>& lock() { return _lock; }
 
 private:
-    Lock _lock;
+    std::unique_lock<Mutex> _lock;
     Ptr _found;
 };
 

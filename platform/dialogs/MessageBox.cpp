@@ -12,7 +12,6 @@
 #include <kx/TestHooks.h>
 #include <kx/WindowPresenter.h>
 
-#include "core/GlobalLock.h"
 #include "dialogs/MessageBoxWindow.h"
 #include "posix/PlatformText.h"
 #include "window/ThreadQueue.h"
@@ -61,9 +60,7 @@ bool someoneCanAnswer()
     if (std::strcmp(kxGetPresenterName(), "headless") != 0) {
         return true;
     }
-    using namespace korvex::win;
-    Lock lock(globalMutex());
-    std::shared_ptr<ThreadQueue> q = QueueRegistry::current();
+    korvex::win::LockedQueue q;
     return q->idleHook != nullptr && !q->inIdleHook;
 }
 

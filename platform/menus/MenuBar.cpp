@@ -1,7 +1,6 @@
 // SetMenu, GetMenu, DrawMenuBar and the menu bar's part of the non-client area.
 #include "menus/MenuBar.h"
 
-#include "core/GlobalLock.h"
 #include "menus/MenuLook.h"
 #include "menus/MenuLoop.h"
 #include "menus/MenuStore.h"
@@ -22,9 +21,8 @@ struct BarFacts {
 BarFacts barFactsOf(HWND hwnd)
 {
     BarFacts f;
-    win::Lock lock(win::globalMutex());
-    win::Window* w = win::WindowTree::find(hwnd, false);
-    if (w == nullptr || w->special || !w->isTopLevel() || w->menu == nullptr || w->menuBarHeight <= 0) {
+    win::LockedWindow w(hwnd, false);
+    if (!w || w->special || !w->isTopLevel() || w->menu == nullptr || w->menuBarHeight <= 0) {
         return f;
     }
     f.menu = w->menu;
@@ -124,9 +122,8 @@ KXAPI BOOL SetMenu(HWND hWnd, HMENU hMenu)
     }
     HMENU old = nullptr;
     {
-        win::Lock lock(win::globalMutex());
-        win::Window* w = win::WindowTree::find(hWnd);
-        if (w == nullptr || w->special) {
+        win::LockedWindow w(hWnd);
+        if (!w || w->special) {
             return FALSE;
         }
         if (!w->isTopLevel() || (w->style & WS_CHILD)) {
@@ -151,9 +148,8 @@ KXAPI BOOL SetMenu(HWND hWnd, HMENU hMenu)
 
 KXAPI HMENU GetMenu(HWND hWnd)
 {
-    win::Lock lock(win::globalMutex());
-    win::Window* w = win::WindowTree::find(hWnd);
-    if (w == nullptr || w->special || !w->isTopLevel()) {
+    win::LockedWindow w(hWnd);
+    if (!w || w->special || !w->isTopLevel()) {
         return nullptr;
     }
     return w->menu;

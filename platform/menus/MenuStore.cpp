@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/HandleTable.h"
+#include "core/LockedFind.h"
 #include "core/WideText.h"
 #include "window/Window.h"
 
@@ -41,6 +42,22 @@ Menu* findLocked(HMENU m)
     Menu** p = table().find(valueOf(m), win::HandleKind::Menu);
     return p != nullptr ? *p : nullptr;
 }
+
+// The menus' mutex and the menu of a handle, or null (and the last error
+// ERROR_INVALID_MENU_HANDLE when setError); see core/LockedFind.h.
+class LockedMenu : public win::LockedFind<Menu*, std::mutex> {
+public:
+    explicit LockedMenu(HMENU h, bool setError = true)
+        : LockedFind(menuMutex(), [h, setError] {
+              Menu* m = findLocked(h);
+              if (m == nullptr && setError) {
+                  win::setLastError(ERROR_INVALID_MENU_HANDLE);
+              }
+              return m;
+          })
+    {
+    }
+};
 
 // Depth-first search by command; depth bounds a menu that was made a submenu of itself.
 // Command items anywhere in the tree come before submenu items, whose id is their
@@ -107,9 +124,8 @@ HMENU MenuStore::create(bool popup)
 
 bool MenuStore::destroy(HMENU menu)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    if (findLocked(menu) == nullptr) {
-        win::setLastError(ERROR_INVALID_MENU_HANDLE);
+    LockedMenu m(menu);
+    if (!m) {
         return false;
     }
     destroyLocked(menu, 0);
@@ -118,16 +134,14 @@ bool MenuStore::destroy(HMENU menu)
 
 bool MenuStore::valid(HMENU menu)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    return findLocked(menu) != nullptr;
+    LockedMenu m(menu, false);
+    return static_cast<bool>(m);
 }
 
 bool MenuStore::snapshot(HMENU menu, MenuSnapshot& out)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    Menu* m = findLocked(menu);
-    if (m == nullptr) {
-        win::setLastError(ERROR_INVALID_MENU_HANDLE);
+    LockedMenu m(menu);
+    if (!m) {
         return false;
     }
     out.popup = m->popup;
@@ -137,10 +151,8 @@ bool MenuStore::snapshot(HMENU menu, MenuSnapshot& out)
 
 bool MenuStore::insert(HMENU menu, size_t position, const MenuItem& item)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    Menu* m = findLocked(menu);
-    if (m == nullptr) {
-        win::setLastError(ERROR_INVALID_MENU_HANDLE);
+    LockedMenu m(menu);
+    if (!m) {
         return false;
     }
     if (item.submenu != nullptr && (item.submenu == menu || findLocked(item.submenu) == nullptr)) {
@@ -157,10 +169,8 @@ bool MenuStore::insert(HMENU menu, size_t position, const MenuItem& item)
 
 bool MenuStore::remove(HMENU menu, UINT item, bool byPosition, bool destroySubmenu)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    Menu* m = findLocked(menu);
-    if (m == nullptr) {
-        win::setLastError(ERROR_INVALID_MENU_HANDLE);
+    LockedMenu m(menu);
+    if (!m) {
         return false;
     }
     // By command the item may sit in a submenu: find the menu that holds it.
@@ -168,11 +178,11 @@ bool MenuStore::remove(HMENU menu, UINT item, bool byPosition, bool destroySubme
     size_t index = 0;
     if (byPosition) {
         if (item < m->items.size()) {
-            holder = m;
+            holder = m.get();
             index = item;
         }
     } else {
-        std::vector<Menu*> pending{m};
+        std::vector<Menu*> pending{m.get()};
         for (size_t k = 0; k < pending.size() && holder == nullptr && k < 256; ++k) {
             Menu* cur = pending[k];
             for (size_t i = 0; i < cur->items.size(); ++i) {
@@ -204,10 +214,8 @@ bool MenuStore::remove(HMENU menu, UINT item, bool byPosition, bool destroySubme
 
 bool MenuStore::withItemImpl(HMENU menu, UINT item, bool byPosition, void (*f)(MenuItem&, void*), void* ctx)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    Menu* m = findLocked(menu);
-    if (m == nullptr) {
-        win::setLastError(ERROR_INVALID_MENU_HANDLE);
+    LockedMenu m(menu);
+    if (!m) {
         return false;
     }
     MenuItem* it = nullptr;
@@ -216,7 +224,7 @@ bool MenuStore::withItemImpl(HMENU menu, UINT item, bool byPosition, void (*f)(M
             it = &m->items[item];
         }
     } else {
-        it = findByCommandLocked(m, item);
+        it = findByCommandLocked(m.get(), item);
     }
     if (it == nullptr) {
         win::setLastError(ERROR_MENU_ITEM_NOT_FOUND);
@@ -228,17 +236,16 @@ bool MenuStore::withItemImpl(HMENU menu, UINT item, bool byPosition, void (*f)(M
 
 void MenuStore::setBarWindow(HMENU menu, HWND window)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    if (Menu* m = findLocked(menu)) {
+    LockedMenu m(menu, false);
+    if (m) {
         m->barOf = window;
     }
 }
 
 HWND MenuStore::barWindow(HMENU menu)
 {
-    std::lock_guard<std::mutex> lock(menuMutex());
-    Menu* m = findLocked(menu);
-    return m != nullptr ? m->barOf : nullptr;
+    LockedMenu m(menu, false);
+    return m ? m->barOf : nullptr;
 }
 
 }  // namespace korvex::menus
