@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
 #include "engine/Instance.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/StreamLink.h"
 #include "engine/graph/GraphManager.h"
 #include "runtime/LogLine.h"

@@ -1,7 +1,7 @@
 #include "engine/devices/AudioDeviceFactory.h"
 
-#include "engine/DeviceManager.h"
 #include "engine/devices/AudioDevice.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/InstantiationException.h"
 
 namespace korvex {

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/MIDIDriver.h"
 #include "runtime/LogLine.h"
 

@@ -1,6 +1,6 @@
 #include "engine/devices/MIDIDeviceFactory.h"
 
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/MIDIDevice.h"
 
 namespace korvex {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 
 namespace korvex {
 

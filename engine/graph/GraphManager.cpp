@@ -8,10 +8,10 @@
 #include "engine/devices/AudioDevice.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/graph/AudioStatKeeper.h"
+#include "engine/graph/MIDIFilePlayer.h"
 #include "engine/graph/StereoFileOutputModule.h"
 #include "engine/graph/StereoGainModule.h"
 #include "engine/graph/ZefModule.h"
-#include "engine/media/MIDIFilePlayer.h"
 #include "runtime/LogLine.h"
 #include "runtime/Memory.h"
 

@@ -6,7 +6,7 @@
 #include "AudioTestSupport.h"
 #include "JackOutputProbe.h"
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/Factory.h"
 
 using namespace korvex;

@@ -2,7 +2,7 @@
 // lists are empty, the device opcodes answer their refusals, nothing crashes and the
 // libraries' probing leaves no raw text in the log.
 #include "AudioTestSupport.h"
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 
 using namespace korvex;
 using namespace korvex::audiotest;

@@ -4,7 +4,7 @@
 
 #include "AudioTestSupport.h"
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 
 using namespace korvex;
 using namespace korvex::audiotest;

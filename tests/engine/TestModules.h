@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/devices/MIDIDevice.h"
+#include "engine/graph/MIDIFilePlayer.h"
 #include "engine/graph/Module.h"
 #include "engine/graph/ZefModule.h"
-#include "engine/media/MIDIFilePlayer.h"
 
 namespace korvex::test {
 

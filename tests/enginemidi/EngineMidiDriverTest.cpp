@@ -15,8 +15,8 @@
 
 #include "AudioTestSupport.h"
 #include "EngineMidiSupport.h"
-#include "engine/DeviceManager.h"
 #include "engine/Instance.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/graph/GraphManager.h"
 
 using namespace korvex;

@@ -18,8 +18,8 @@
 #include "AudioTestSupport.h"
 #include "EngineMidiSupport.h"
 #include "PeerProcess.h"
-#include "engine/DeviceManager.h"
 #include "engine/Instance.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/graph/GraphManager.h"
 
 using namespace korvex;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/devices/MIDIDeviceFactory.h"
 

@@ -9,7 +9,7 @@
 #include "MIDIFileTestSupport.h"
 #include "TempoFile.h"
 #include "engine/DSPInfo.h"
-#include "engine/media/MIDIFilePlayer.h"
+#include "engine/graph/MIDIFilePlayer.h"
 
 using namespace korvex;
 using namespace midifile_test;

@@ -5,9 +5,9 @@
 
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
-#include "engine/OpcodeTable.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/graph/SMPLModule.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 

@@ -1,10 +1,10 @@
 // The device manager's transport: play and stop requests under the context's play lock,
 // the offline switch, and the steps around every processed block.
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
 #include "engine/Instance.h"
-#include "engine/OfflineThread.h"
 #include "engine/devices/AudioDevice.h"
+#include "engine/devices/DeviceManager.h"
+#include "engine/devices/OfflineThread.h"
 #include "runtime/LogLine.h"
 
 namespace korvex {

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
-#include "engine/OpcodeTable.h"
 #include "engine/devices/AudioDevice.h"
 #include "engine/devices/AudioDeviceFactory.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/Factory.h"
 #include "engine/devices/InstantiationException.h"
 #include "engine/graph/GraphManager.h"
+#include "engine/opcodes/OpcodeTable.h"
 #include "runtime/LogLine.h"
 
 namespace korvex {

@@ -1,4 +1,4 @@
-#include "engine/OpcodeTable.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 #include <array>
 

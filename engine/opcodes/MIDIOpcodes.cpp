@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/DeviceManager.h"
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
-#include "engine/OpcodeTable.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/devices/MIDIDeviceFactory.h"
 #include "engine/graph/GraphManager.h"
+#include "engine/opcodes/OpcodeTable.h"
 #include "runtime/LogLine.h"
 
 namespace korvex {

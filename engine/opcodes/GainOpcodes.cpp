@@ -1,8 +1,8 @@
 // The master gain and output statistics opcodes: 506 to 508. Application thread, after
 // the dispatcher's name line.
 #include "engine/EngineManager.h"
-#include "engine/OpcodeTable.h"
 #include "engine/graph/GraphManager.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 

@@ -1,9 +1,9 @@
 // The recording group of opcodes: the file of the next recording with its format, start
 // and stop. They reach the graph's recorder and need the audio-file library.
 #include "engine/EngineManager.h"
-#include "engine/OpcodeTable.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/media/Sndfile.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 

@@ -44,7 +44,7 @@ OpcodeGroup engineOpcodes();     // 260-263, 533, 534: EngineOpcodes.cpp
 OpcodeGroup audioOpcodes();      // 265, 280-290, 300-302: AudioOpcodes.cpp
 OpcodeGroup gainOpcodes();       // 506-508: GainOpcodes.cpp
 OpcodeGroup midiOpcodes();       // 509-512: MIDIOpcodes.cpp
-OpcodeGroup recordingOpcodes();  // 530-532: media/RecordingOpcodes.cpp
+OpcodeGroup recordingOpcodes();  // 530-532: RecordingOpcodes.cpp
 OpcodeGroup instrumentOpcodes(); // 330-334, 337, 338, 354-356: InstrumentOpcodes.cpp
 OpcodeGroup playerOpcodes();     // 303-307: PlayerOpcodes.cpp
 OpcodeGroup customModuleOpcodes(); // 320: CustomModuleOpcodes.cpp

@@ -1,4 +1,4 @@
-#include "engine/OfflineThread.h"
+#include "engine/devices/OfflineThread.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include "engine/DSPInfo.h"
-#include "engine/DeviceManager.h"
 #include "engine/Instance.h"
+#include "engine/devices/DeviceManager.h"
 #include "engine/graph/GraphManager.h"
 #include "runtime/Condition.h"
 #include "runtime/LogLine.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/EngineManager.h"
-#include "engine/OpcodeTable.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 

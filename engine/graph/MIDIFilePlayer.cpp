@@ -1,4 +1,4 @@
-#include "engine/media/MIDIFilePlayer.h"
+#include "engine/graph/MIDIFilePlayer.h"
 
 #include <cmath>
 #include <iterator>

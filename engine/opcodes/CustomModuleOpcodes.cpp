@@ -3,9 +3,9 @@
 // opcode's name line.
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
-#include "engine/OpcodeTable.h"
 #include "engine/graph/GraphManager.h"
 #include "engine/graph/ZefModule.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 

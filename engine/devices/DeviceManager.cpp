@@ -1,16 +1,16 @@
 // The device manager's set-up, enumeration and records. The transport (play, stop,
 // offline switch, per-block steps) is in DeviceManagerTransport.cpp.
-#include "engine/DeviceManager.h"
+#include "engine/devices/DeviceManager.h"
 
 #include <portaudio.h>
 
 #include <string>
 
 #include "engine/Context.h"
-#include "engine/OfflineThread.h"
 #include "engine/devices/AudioDevice.h"
 #include "engine/devices/MIDIDevice.h"
 #include "engine/devices/MIDIPortList.h"
+#include "engine/devices/OfflineThread.h"
 #include "engine/devices/PortAudioJackClient.h"
 #include "runtime/LogLine.h"
 

@@ -3,8 +3,8 @@
 // none, so that a host may poll it); before KE_ENGINE_INITIALIZE (no graph) each answers
 // its failure result.
 #include "engine/EngineManager.h"
-#include "engine/OpcodeTable.h"
 #include "engine/graph/GraphManager.h"
+#include "engine/opcodes/OpcodeTable.h"
 
 namespace korvex {
 
