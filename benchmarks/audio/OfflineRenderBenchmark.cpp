@@ -8,16 +8,14 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "engine/Clock.h"
 #include "engine/EngineManager.h"
 #include "engine/Instance.h"
 
 namespace {
 
-int32_t op(int32_t opcode, intptr_t a3 = 0, intptr_t a4 = 0)
-{
-    return engineOpcode(opcode, 0, 0, a3, a4, 0, 0.0f);
-}
+using korvex::test::op;
 
 // Marks the time of the first block and of the block that completes the count.
 class BlockClock : public korvex::ClockListener {
@@ -53,8 +51,8 @@ void BM_OfflineRender(benchmark::State& state)
     const int32_t bufferSize = static_cast<int32_t>(state.range(0));
     constexpr uint64_t kBlocks = 20000;
     op(KE_ENGINE_INITIALIZE);
-    op(KE_ENGINE_AUDIODEVICE_SETTINGS, 48000, bufferSize);
-    op(KE_ENGINE_OFFLINE_SET, 1);
+    op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, bufferSize);
+    op(KE_ENGINE_OFFLINE_SET, 0, 0, 1);
     korvex::Instance* instance = korvex::EngineManager::getInstance()->getEngineInstance();
     for (auto _ : state) {
         BlockClock clock(kBlocks);

@@ -26,6 +26,7 @@
 
 #include <KorvexEngine.h>
 
+#include "EngineOp.h"
 #include "SimProcess.h"
 #include "gui/Application.h"
 
@@ -33,10 +34,7 @@ using namespace korvex;
 
 namespace {
 
-int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0, intptr_t a4 = 0)
-{
-    return engineOpcode(opcode, a1, a2, a3, a4, 0, 0.0f);
-}
+using korvex::test::op;
 
 template <typename T>
 intptr_t arg(T* pointer)
