@@ -117,9 +117,11 @@ TEST_F(NoDevice, NamesMidiPortsUniquelyPerDirection)
     EXPECT_EQ(countMessage(messages, "MIDI_0 interf:*Windows* Zef USB(out)"), 1);
     EXPECT_EQ(countMessage(messages, "MIDI_4 interf:*Yalde* Zef USB(in)"), 1);
 
-    const size_t before = engineLogLines().size();
+    // Only the device manager's own lines: a library or backend thread may still write a
+    // late line of its own into the same file meanwhile.
+    const int before = countContaining(engineLogMessages(), "DeviceManager");
     devices->releaseMIDIDevice(engineInstance(), 99);
-    EXPECT_EQ(engineLogLines().size(), before) << "an unknown port writes nothing";
+    EXPECT_EQ(countContaining(engineLogMessages(), "DeviceManager"), before) << "an unknown port writes nothing";
     devices->markMIDIDeviceInUse(engineInstance(), 101);
     EXPECT_FALSE(devices->getMIDIDeviceInfo(101)->available);
     devices->releaseMIDIDevice(engineInstance(), 101);
