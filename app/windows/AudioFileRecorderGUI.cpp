@@ -7,7 +7,6 @@
 #include "gui/FileSelect.h"
 #include "gui/NativeButtonBitmap.h"
 #include "gui/NativeStaticText.h"
-#include "gui/Panel.h"
 #include "gui/Window.h"
 #include "runtime/MessageBoxes.h"
 #include "runtime/TextConversion.h"
@@ -15,15 +14,6 @@
 namespace korvex {
 
 namespace {
-
-constexpr float kButtonSize = 24.0f;
-// Buttons from x = 10, one button width plus 6 apart; the label 35 pixels after the
-// third button.
-constexpr float kButtonX = 10.0f;
-constexpr float kButtonStep = kButtonSize + 6.0f;
-constexpr float kButtonY = 8.0f;
-constexpr int kLabelId = 0x0FFFFFFF;
-const wchar_t* const kNoFile = L"Empty";
 
 // The recording file's format: a plain (not extensible) 16-bit WAV.
 constexpr intptr_t kContainerWav = 0;
@@ -38,32 +28,14 @@ int32_t engine(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0
 }  // namespace
 
 AudioFileRecorderGUI::AudioFileRecorderGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
-    : _mainWindow(mainWindow),
-      _panel(nullptr),
-      _recordButton(nullptr),
-      _stopButton(nullptr),
-      _chooseButton(nullptr),
-      _label(nullptr),
+    : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
+      _recordButton(addButton(0, kRecordId, L"media-record22.png", false)),
+      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false)),
+      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true)),
+      // 35 pixels after the third button's left edge.
+      _label(addFileLabel(buttonLeft(2) + 35.0f)),
       _recording(false)
 {
-    _panel = new KVX::Panel(_mainWindow, _mainWindow->getContainerHWND(), KVX::Point{x, y},
-                            KVX::Size{kWidth, kHeight}, 0, L"panelname");
-    const std::wstring pictures = dataFolder + L"/GUI/";
-    HWND panel = _panel->getHWND();
-    auto button = [&](int index, int id, const wchar_t* picture) {
-        auto* made = new KVX::NativeButtonBitmap(_mainWindow, panel, KVX::Point{kButtonX + index * kButtonStep, kButtonY},
-                                                 KVX::Size{kButtonSize, kButtonSize}, L"", false, L"Push", id,
-                                                 pictures + picture);
-        made->addListener(this);
-        return made;
-    };
-    _recordButton = button(0, kRecordId, L"media-record22.png");
-    _recordButton->setEnabled(false);
-    _stopButton = button(1, kStopId, L"media-playback-stop22.png");
-    _stopButton->setEnabled(false);
-    _chooseButton = button(2, kChooseId, L"media-eject22.png");
-    _label = new KVX::NativeStaticText(_mainWindow, panel, KVX::Point{kButtonX + 2 * kButtonStep + 35.0f, 10.0f},
-                                       KVX::Size{175.0f, 20.0f}, kNoFile, L"Label", kLabelId);
 }
 
 AudioFileRecorderGUI::~AudioFileRecorderGUI()
@@ -98,7 +70,7 @@ void AudioFileRecorderGUI::showState(bool canRecord, bool canStop, bool canChoos
 
 void AudioFileRecorderGUI::chooseFile()
 {
-    std::wstring path = selectWavFileToRecord(_mainWindow->getHWND());
+    std::wstring path = selectWavFileToRecord(mainWindow()->getHWND());
     if (path.empty())
         return;
     showState(true, false, true);
@@ -117,7 +89,7 @@ void AudioFileRecorderGUI::record()
     if (result == KE_RESULT_DONE)
         result = engine(KE_ENGINE_RECORDING_START);
     if (result != KE_RESULT_DONE) {
-        messageBox(_mainWindow->getHWND(), toWide(std::string(kFirmName) + " " + kProductName),
+        messageBox(mainWindow()->getHWND(), toWide(std::string(kFirmName) + " " + kProductName),
                    L"The recording into " + _path + L" could not be started.");
         return;
     }

@@ -21,22 +21,14 @@
 
 #include <string>
 
-#include "gui/KVXButtonListener.h"
+#include "app/windows/ButtonStrip.h"
 #include "gui/WindowPart.h"
-
-namespace korvex::KVX {
-class Window;
-class Panel;
-class NativeButtonBitmap;
-class NativeStaticText;
-}  // namespace korvex::KVX
 
 namespace korvex {
 
-class AudioFileRecorderGUI : public KVX::KVXButtonListener, public KVX::WindowPart {
+class AudioFileRecorderGUI : public ButtonStrip, public KVX::WindowPart {
 public:
     static constexpr float kWidth = 290.0f;
-    static constexpr float kHeight = 40.0f;
     static constexpr int kRecordId = 1005;
     static constexpr int kStopId = 1006;
     static constexpr int kChooseId = 1007;
@@ -49,7 +41,6 @@ public:
 
     // 1005 records, 1006 stops, 1007 chooses a file; any other id does nothing.
     void buttonPressed(int controlId) override;
-    void unusedButtonListener3(int, int) override {}
 
     // Sets the chosen file as the recording file (plain 16-bit WAV) and starts recording.
     void record();
@@ -59,14 +50,9 @@ public:
     void chooseFile();
     bool isRecording() const { return _recording; }
 
-    AudioFileRecorderGUI(const AudioFileRecorderGUI&) = delete;
-    AudioFileRecorderGUI& operator=(const AudioFileRecorderGUI&) = delete;
-
 private:
     void showState(bool canRecord, bool canStop, bool canChoose);
 
-    KVX::Window* _mainWindow;
-    KVX::Panel* _panel;
     KVX::NativeButtonBitmap* _recordButton;
     KVX::NativeButtonBitmap* _stopButton;
     KVX::NativeButtonBitmap* _chooseButton;

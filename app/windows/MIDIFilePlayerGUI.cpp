@@ -8,7 +8,6 @@
 #include "gui/NativeButtonBitmap.h"
 #include "gui/NativeSlider.h"
 #include "gui/NativeStaticText.h"
-#include "gui/Panel.h"
 #include "gui/Window.h"
 #include "runtime/TextConversion.h"
 
@@ -16,57 +15,29 @@ namespace korvex::samplerapp {
 
 namespace {
 
-constexpr float kButtonSize = 24.0f;
-// Buttons from x = 10, one button width plus 6 apart; the slider 5 pixels after the last
-// button, the label 5 pixels after the slider.
-constexpr float kButtonX = 10.0f;
-constexpr float kButtonStep = kButtonSize + 6.0f;
-constexpr float kButtonY = 8.0f;
-constexpr float kSliderX = kButtonX + 3 * kButtonStep + kButtonSize + 5.0f;
+// The slider 5 pixels after the last button, the label 5 pixels after the slider.
 constexpr float kSliderWidth = 150.0f;
-constexpr float kLabelX = kSliderX + kSliderWidth + 5.0f;
-constexpr int kLabelId = 0x0FFFFFFF;
-const wchar_t* const kNoFile = L"Empty";
 
 }  // namespace
 
 MIDIFilePlayerGUI::MIDIFilePlayerGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
-    : _mainWindow(mainWindow),
-      _panel(nullptr),
+    : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
       _slider(nullptr),
-      _playButton(nullptr),
-      _stopButton(nullptr),
-      _chooseButton(nullptr),
-      _backButton(nullptr),
+      _playButton(addButton(0, kPlayId, L"media-playback-start22.png", false)),
+      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false)),
+      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true)),
+      _backButton(addButton(3, kBackId, L"media-skip-backward22.png", false)),
       _label(nullptr),
       _sliderListenerId(0),
       _playing(false)
 {
-    _panel = new KVX::Panel(_mainWindow, _mainWindow->getContainerHWND(), KVX::Point{x, y},
-                            KVX::Size{kWidth, kHeight}, 0, L"panelname");
-    const std::wstring pictures = dataFolder + L"/GUI/";
-    HWND panel = _panel->getHWND();
-    auto button = [&](int index, int id, const wchar_t* picture, bool enabled) {
-        auto* made = new KVX::NativeButtonBitmap(_mainWindow, panel, KVX::Point{kButtonX + index * kButtonStep, kButtonY},
-                                                 KVX::Size{kButtonSize, kButtonSize}, L"", false, L"Push", id,
-                                                 pictures + picture);
-        made->addListener(this);
-        if (!enabled)
-            made->setEnabled(false);
-        return made;
-    };
-    _playButton = button(0, kPlayId, L"media-playback-start22.png", false);
-    _stopButton = button(1, kStopId, L"media-playback-stop22.png", false);
-    _chooseButton = button(2, kChooseId, L"media-eject22.png", true);
-    _backButton = button(3, kBackId, L"media-skip-backward22.png", false);
-
-    _slider = new KVX::NativeSlider(_mainWindow, panel, KVX::Point{kSliderX, kButtonY}, KVX::Size{kSliderWidth, 24.0f},
-                                    0, 100, 0, L"Slider", kSliderId);
+    const float sliderX = buttonLeft(3) + kButtonSize + 5.0f;
+    _slider = new KVX::NativeSlider(mainWindow, panelWindow(), KVX::Point{sliderX, kButtonTop},
+                                    KVX::Size{kSliderWidth, 24.0f}, 0, 100, 0, L"Slider", kSliderId);
     _sliderListenerId = _slider->addListener(this);
     _slider->setEnabled(false);
 
-    _label = new KVX::NativeStaticText(_mainWindow, panel, KVX::Point{kLabelX, 10.0f}, KVX::Size{175.0f, 20.0f},
-                                       kNoFile, L"Label", kLabelId);
+    _label = addFileLabel(sliderX + kSliderWidth + 5.0f);
 }
 
 MIDIFilePlayerGUI::~MIDIFilePlayerGUI() = default;
@@ -119,7 +90,7 @@ void MIDIFilePlayerGUI::rewind()
 
 void MIDIFilePlayerGUI::chooseFile()
 {
-    const std::wstring path = selectMidiFile(_mainWindow->getHWND());
+    const std::wstring path = selectMidiFile(mainWindow()->getHWND());
     if (path.empty())
         return;
     _path = path;

@@ -24,24 +24,19 @@
 
 #include <string>
 
+#include "app/windows/ButtonStrip.h"
 #include "app/windows/PlayerPanel.h"
-#include "gui/KVXButtonListener.h"
 #include "gui/SliderListener.h"
 
 namespace korvex::KVX {
-class Window;
-class Panel;
-class NativeButtonBitmap;
 class NativeSlider;
-class NativeStaticText;
 }  // namespace korvex::KVX
 
 namespace korvex::samplerapp {
 
-class MIDIFilePlayerGUI : public KVX::KVXButtonListener, public KVX::SliderListener, public PlayerPanel {
+class MIDIFilePlayerGUI : public ButtonStrip, public KVX::SliderListener, public PlayerPanel {
 public:
     static constexpr float kWidth = 465.0f;
-    static constexpr float kHeight = 40.0f;
     static constexpr int kPlayId = 1001;
     static constexpr int kStopId = 1002;
     static constexpr int kChooseId = 1003;
@@ -56,7 +51,6 @@ public:
     // 1001 play, 1002 stop, 1003 choose a file, 1004 back to the start; other ids do
     // nothing.
     void buttonPressed(int controlId) override;
-    void unusedButtonListener3(int, int) override {}
     // The user moved the slider: the player seeks to that percentage of the file.
     void sliderMoved(int controlId, int position) override;
 
@@ -74,15 +68,10 @@ public:
     KVX::NativeSlider* getSlider() const override { return _slider; }
     int getSliderListenerId() const override { return _sliderListenerId; }
 
-    MIDIFilePlayerGUI(const MIDIFilePlayerGUI&) = delete;
-    MIDIFilePlayerGUI& operator=(const MIDIFilePlayerGUI&) = delete;
-
 private:
     // The engine holds no file: play, stop, back and the slider off, label "Empty".
     void showNoFile();
 
-    KVX::Window* _mainWindow;
-    KVX::Panel* _panel;
     KVX::NativeSlider* _slider;
     KVX::NativeButtonBitmap* _playButton;
     KVX::NativeButtonBitmap* _stopButton;
