@@ -18,7 +18,6 @@
 #include "engine/graph/ZefModule.h"
 #include "engine/media/Sndfile.h"
 #include "engine/media/Streamer.h"
-#include "engine/opcodes/OpcodeTable.h"
 #include "runtime/LogLine.h"
 #include "runtime/PathUtils.h"
 #include "runtime/TextConversion.h"
@@ -53,18 +52,6 @@ EngineManager::~EngineManager()
 }
 
 const char* EngineManager::getVersionText() { return gEngineVersion; }
-
-int32_t EngineManager::dispatch(int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3,
-                                intptr_t a4, intptr_t a5, float f)
-{
-    const OpcodeEntry* entry = OpcodeTable::find(opcode);
-    if (entry == nullptr)
-        return KE_RESULT_UNHANDLED;
-    if (!entry->silent)
-        KX_LOG_I << entry->name;
-    const OpcodeCall call{opcode, a1, a2, a3, a4, a5, f};
-    return entry->handler(*this, call);
-}
 
 std::string EngineManager::getEngineFolder()
 {
@@ -121,7 +108,6 @@ bool EngineManager::initialize(EngineHostCallback callback, void* userData)
 
 void EngineManager::shutdown()
 {
-    dispatch(KE_ENGINE_AUDIO_STOP, 0, 0, 0, 0, 0, 0.0f);
     _hostCallback = nullptr;
     _hostUserData = nullptr;
     GraphManager::destroyInstance();

@@ -16,8 +16,8 @@ class Instance;
 
 // Made by the first engineOpcode call (which opens the log file) and destroyed after
 // KE_ENGINE_SHUTDOWN (which closes it). While it lives it owns the log, the host's
-// callback and user data, the program's argument list and the engine instance, and its
-// dispatcher runs every opcode.
+// callback and user data, the program's argument list and the engine instance; the opcode
+// table (engine/opcodes) runs every opcode against it.
 //
 // Everything here runs on the thread that calls engineOpcode, one call at a time; the
 // host callback and the idle listeners run synchronously on it.
@@ -32,17 +32,13 @@ public:
     EngineManager(const EngineManager&) = delete;
     EngineManager& operator=(const EngineManager&) = delete;
 
-    // One opcode: the handled ones write their name line, then examine their arguments;
-    // every other number answers KE_RESULT_UNHANDLED at once.
-    int32_t dispatch(int32_t opcode, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
-                     intptr_t a5, float f);
-
     // The initialise sequence: stores the callback and user data, makes and initialises
     // the instance and the engine's managers. Refused (error line, false, nothing done)
     // while a callback, user data or an instance exists.
     bool initialize(EngineHostCallback callback, void* userData);
-    // The shutdown sequence: stops audio, forgets the callback, destroys the managers and
-    // the instance. The manager itself is destroyed by engineOpcode afterwards.
+    // The shutdown sequence, once audio has stopped (KE_ENGINE_SHUTDOWN stops it first):
+    // forgets the callback, destroys the managers and the instance. The manager itself is
+    // destroyed by engineOpcode afterwards.
     void shutdown();
     // Reports to the host callback (when one is stored) and ticks the idle generators
     // (once initialised).

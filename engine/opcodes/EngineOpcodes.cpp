@@ -28,6 +28,8 @@ int32_t initialize(EngineManager& engine, const OpcodeCall& call)
 
 int32_t shutdown(EngineManager& engine, const OpcodeCall&)
 {
+    // Audio stops first, as its own opcode stops it, name line included.
+    OpcodeTable::dispatch(engine, {KE_ENGINE_AUDIO_STOP, 0, 0, 0, 0, 0, 0.0f});
     engine.shutdown();
     return KE_RESULT_DONE;
 }

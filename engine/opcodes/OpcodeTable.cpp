@@ -2,6 +2,10 @@
 
 #include <array>
 
+#include <KorvexEngine.h>
+
+#include "runtime/LogLine.h"
+
 namespace korvex {
 
 namespace {
@@ -43,6 +47,16 @@ const OpcodeEntry* OpcodeTable::find(int32_t opcode)
     if (opcode < kFirstOpcode || opcode > kLastOpcode)
         return nullptr;
     return lookup[opcode - kFirstOpcode];
+}
+
+int32_t OpcodeTable::dispatch(EngineManager& engine, const OpcodeCall& call)
+{
+    const OpcodeEntry* entry = find(call.opcode);
+    if (entry == nullptr)
+        return KE_RESULT_UNHANDLED;
+    if (!entry->silent)
+        KX_LOG_I << entry->name;
+    return entry->handler(engine, call);
 }
 
 }  // namespace korvex
