@@ -29,9 +29,9 @@ int32_t engine(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0
 
 AudioFileRecorderGUI::AudioFileRecorderGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
     : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
-      _recordButton(addButton(0, kRecordId, L"media-record22.png", false)),
-      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false)),
-      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true)),
+      _recordButton(addButton(0, kRecordId, L"media-record22.png", false, [this] { record(); })),
+      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false, [this] { stop(); })),
+      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true, [this] { chooseFile(); })),
       // 35 pixels after the third button's left edge.
       _label(addFileLabel(buttonLeft(2) + 35.0f)),
       _recording(false)
@@ -42,23 +42,6 @@ AudioFileRecorderGUI::~AudioFileRecorderGUI()
 {
     if (_recording)
         stop();
-}
-
-void AudioFileRecorderGUI::buttonPressed(int controlId)
-{
-    switch (controlId) {
-    case kRecordId:
-        record();
-        break;
-    case kStopId:
-        stop();
-        break;
-    case kChooseId:
-        chooseFile();
-        break;
-    default:
-        break;
-    }
 }
 
 void AudioFileRecorderGUI::showState(bool canRecord, bool canStop, bool canChoose)

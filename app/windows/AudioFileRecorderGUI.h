@@ -29,6 +29,7 @@ namespace korvex {
 class AudioFileRecorderGUI : public ButtonStrip, public KVX::WindowPart {
 public:
     static constexpr float kWidth = 290.0f;
+    // The buttons: 1005 records, 1006 stops, 1007 chooses a file.
     static constexpr int kRecordId = 1005;
     static constexpr int kStopId = 1006;
     static constexpr int kChooseId = 1007;
@@ -38,9 +39,6 @@ public:
     AudioFileRecorderGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder);
     // Stops a running recording first.
     ~AudioFileRecorderGUI() override;
-
-    // 1005 records, 1006 stops, 1007 chooses a file; any other id does nothing.
-    void buttonPressed(int controlId) override;
 
     // Sets the chosen file as the recording file (plain 16-bit WAV) and starts recording.
     void record();

@@ -1,5 +1,7 @@
 #include "app/windows/ButtonStrip.h"
 
+#include <utility>
+
 #include "gui/NativeButtonBitmap.h"
 #include "gui/NativeStaticText.h"
 #include "gui/Panel.h"
@@ -21,8 +23,19 @@ ButtonStrip::ButtonStrip(KVX::Window* mainWindow, float x, float y, float width,
 {
 }
 
-KVX::NativeButtonBitmap* ButtonStrip::addButton(int index, int id, const wchar_t* picture, bool enabled)
+void ButtonStrip::buttonPressed(int controlId)
 {
+    for (const Action& action : _actions)
+        if (action.id == controlId) {
+            action.run();
+            return;
+        }
+}
+
+KVX::NativeButtonBitmap* ButtonStrip::addButton(int index, int id, const wchar_t* picture, bool enabled,
+                                                std::function<void()> action)
+{
+    _actions.push_back({id, std::move(action)});
     auto* button = new KVX::NativeButtonBitmap(_mainWindow, panelWindow(), KVX::Point{buttonLeft(index), kButtonTop},
                                                KVX::Size{kButtonSize, kButtonSize}, L"", false, L"Push", id,
                                                _pictures + picture);

@@ -1,7 +1,7 @@
 // The base of the strips along the bottom of the instrument's main window (the recorder
 // panel, the MIDI file player panel): a panel of the strip's height at a place in the
-// main window's client area, a row of picture buttons on it whose presses come to the
-// strip's buttonPressed, and a label with the chosen file's name.
+// main window's client area, a row of picture buttons on it, each with the action its
+// press runs, and a label with the chosen file's name.
 //
 // The buttons are 24 pixels square, 8 from the top, the first at x = 10 and each next one
 // a button width plus 6 further; their pictures are PNG files of the data installation's
@@ -16,7 +16,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/KVXButtonListener.h"
 
@@ -33,6 +35,9 @@ class ButtonStrip : public KVX::KVXButtonListener {
 public:
     static constexpr float kHeight = 40.0f;
 
+    // A press of a button of the row runs the action it was added with; any other id does
+    // nothing.
+    void buttonPressed(int controlId) override;
     void unusedButtonListener3(int, int) override {}
 
     ButtonStrip(const ButtonStrip&) = delete;
@@ -53,8 +58,10 @@ protected:
     ~ButtonStrip() override = default;
 
     // The picture button at this place of the row, with the control id and the picture
-    // file's name, this strip listening to it; disabled unless enabled.
-    KVX::NativeButtonBitmap* addButton(int index, int id, const wchar_t* picture, bool enabled);
+    // file's name, this strip listening to it; disabled unless enabled. A press runs
+    // action.
+    KVX::NativeButtonBitmap* addButton(int index, int id, const wchar_t* picture, bool enabled,
+                                       std::function<void()> action);
     // The file label with its left edge at x.
     KVX::NativeStaticText* addFileLabel(float x);
 
@@ -65,6 +72,11 @@ private:
     KVX::Window* _mainWindow;
     KVX::Panel* _panel;
     std::wstring _pictures;
+    struct Action {
+        int id;
+        std::function<void()> run;
+    };
+    std::vector<Action> _actions;
 };
 
 }  // namespace korvex

@@ -23,10 +23,10 @@ constexpr float kSliderWidth = 150.0f;
 MIDIFilePlayerGUI::MIDIFilePlayerGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
     : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
       _slider(nullptr),
-      _playButton(addButton(0, kPlayId, L"media-playback-start22.png", false)),
-      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false)),
-      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true)),
-      _backButton(addButton(3, kBackId, L"media-skip-backward22.png", false)),
+      _playButton(addButton(0, kPlayId, L"media-playback-start22.png", false, [this] { play(); })),
+      _stopButton(addButton(1, kStopId, L"media-playback-stop22.png", false, [this] { stop(); })),
+      _chooseButton(addButton(2, kChooseId, L"media-eject22.png", true, [this] { chooseFile(); })),
+      _backButton(addButton(3, kBackId, L"media-skip-backward22.png", false, [this] { rewind(); })),
       _label(nullptr),
       _sliderListenerId(0),
       _playing(false)
@@ -41,26 +41,6 @@ MIDIFilePlayerGUI::MIDIFilePlayerGUI(KVX::Window* mainWindow, float x, float y, 
 }
 
 MIDIFilePlayerGUI::~MIDIFilePlayerGUI() = default;
-
-void MIDIFilePlayerGUI::buttonPressed(int controlId)
-{
-    switch (controlId) {
-    case kPlayId:
-        play();
-        break;
-    case kStopId:
-        stop();
-        break;
-    case kChooseId:
-        chooseFile();
-        break;
-    case kBackId:
-        rewind();
-        break;
-    default:
-        break;
-    }
-}
 
 void MIDIFilePlayerGUI::sliderMoved(int, int position)
 {

@@ -37,6 +37,7 @@ namespace korvex::samplerapp {
 class MIDIFilePlayerGUI : public ButtonStrip, public KVX::SliderListener, public PlayerPanel {
 public:
     static constexpr float kWidth = 465.0f;
+    // The buttons: 1001 play, 1002 stop, 1003 choose a file, 1004 back to the start.
     static constexpr int kPlayId = 1001;
     static constexpr int kStopId = 1002;
     static constexpr int kChooseId = 1003;
@@ -48,9 +49,6 @@ public:
     MIDIFilePlayerGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder);
     ~MIDIFilePlayerGUI() override;
 
-    // 1001 play, 1002 stop, 1003 choose a file, 1004 back to the start; other ids do
-    // nothing.
-    void buttonPressed(int controlId) override;
     // The user moved the slider: the player seeks to that percentage of the file.
     void sliderMoved(int controlId, int position) override;
 
