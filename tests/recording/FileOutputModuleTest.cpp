@@ -36,13 +36,49 @@ const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Recordi
 class Recorder {
 public:
     Recorder(int rate, uint32_t bufferSize, bool offline)
-        : dsp(std::make_unique<DSPInfo>(rate, bufferSize)),
-          module(std::make_unique<StereoFileOutputModule>()),
+        : module(std::make_unique<StereoFileOutputModule>()),
           left(bufferSize),
           right(bufferSize)
     {
-        dsp->offline = offline;
-        module->initialize(nullptr, dsp.get());
+        settings.push_back(std::make_unique<DSPInfo>(rate, bufferSize));
+        dsp().offline = offline;
+        module->initialize(nullptr, &dsp());
+    }
+
+    // The settings the module was given last.
+    DSPInfo& dsp() { return *settings.back(); }
+    // New settings given to the module as the engine gives them, offline as before; the
+    // blocks take the new buffer size.
+    void changeDSP(int rate, uint32_t bufferSize)
+    {
+        const bool offline = dsp().offline;
+        settings.push_back(std::make_unique<DSPInfo>(rate, bufferSize));
+        dsp().offline = offline;
+        module->setDSPInfo(&dsp());
+        left.resize(bufferSize);
+        right.resize(bufferSize);
+    }
+
+    // Opens the file (container, extensible header, bits as openFile takes them) and
+    // starts recording into it.
+    ::testing::AssertionResult start(const std::string& path, int container, int extensible, int bits)
+    {
+        if (!module->openFile(path, container, extensible, bits))
+            return ::testing::AssertionFailure() << "the file was refused: " << path;
+        if (!module->startRecording())
+            return ::testing::AssertionFailure() << "the recording did not start: " << path;
+        return ::testing::AssertionSuccess();
+    }
+    // A 16-bit WAV take of count blocks of the counter, stopped; the file may still be
+    // closing.
+    ::testing::AssertionResult take(const std::string& path, int count, uint32_t frames)
+    {
+        if (::testing::AssertionResult started = start(path, 0, 0, 16); !started)
+            return started;
+        counterBlocks(count, frames);
+        if (!module->stopRecording())
+            return ::testing::AssertionFailure() << "the stop failed: " << path;
+        return ::testing::AssertionSuccess();
     }
 
     // One block of the frame counter.
@@ -52,13 +88,19 @@ public:
             counterFrame(frame++, left[i], right[i]);
         process(frames);
     }
+    void counterBlocks(int count, uint32_t frames)
+    {
+        for (int b = 0; b < count; ++b)
+            counterBlock(frames);
+    }
     void process(uint32_t frames)
     {
         float* inputs[2] = {left.data(), right.data()};
         module->process(inputs, nullptr, frames, false);
     }
 
-    std::unique_ptr<DSPInfo> dsp;
+    // Every settings the module was given, kept until the module is gone.
+    std::vector<std::unique_ptr<DSPInfo>> settings;
     std::unique_ptr<StereoFileOutputModule> module;
     std::vector<float> left;
     std::vector<float> right;
@@ -71,7 +113,31 @@ bool waitClosed(const std::string& path)
     return waitUntil([&] { return !isOpenInProcess(path); });
 }
 
-TEST(FileOutputModule, ClampsEverySampleAndWritesNotANumberAsSilence)
+// The file read back holds this many frames and the counter runs through them unbroken.
+::testing::AssertionResult holdsCounter(const ReadBack& back, sf_count_t frames)
+{
+    const std::string broken = counterBreak(counterValues(back));
+    if (back.info.frames == frames && broken.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << back.info.frames << " frames (" << frames << " expected)"
+                                         << (broken.empty() ? "" : ", the counter: " + broken);
+}
+
+// The tests that run in both modes: offline (the offline renderer's thread writes the
+// file) and in real time (the streamer's thread writes it). Each mode has its folder.
+class FileOutputModuleInMode : public ::testing::TestWithParam<bool> {
+protected:
+    // The folder's file with this name and the mode's ending.
+    std::string file(const std::string& name) const { return folder + "/" + name + (offline ? "-off.wav" : "-rt.wav"); }
+
+    const bool offline = GetParam();
+    const std::string folder = freshFolder();
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, FileOutputModuleInMode, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Offline" : "RealTime"; });
+
+TEST_P(FileOutputModuleInMode, ClampsEverySampleAndWritesNotANumberAsSilence)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -83,22 +149,17 @@ TEST(FileOutputModule, ClampsEverySampleAndWritesNotANumberAsSilence)
     const std::vector<double> expected = {1.0, 0.0,   -1.0, 0.999f, 0.25, -1.0,  0.0, 1.0,
                                           1.0, -0.25, -1.0, 0.0,    -1.0, 1.0,   1.0, -1e-30f,
                                           0.0, -0.75, 0.5,  0.0,    1.0,  -1.0};
-    const std::string folder = freshFolder();
-    for (bool offline : {true, false}) {
-        SCOPED_TRACE(offline ? "offline" : "real time");
-        Recorder recorder(48000, 11, offline);
-        const std::string path = folder + (offline ? "/offline.wav" : "/realtime.wav");
-        ASSERT_TRUE(recorder.module->openFile(path, 0, 0, 32));
-        ASSERT_TRUE(recorder.module->startRecording());
-        recorder.left = leftIn;
-        recorder.right = rightIn;
-        recorder.process(11);
-        ASSERT_TRUE(recorder.module->stopRecording());
-        ASSERT_TRUE(waitClosed(path));
-        const ReadBack back = readBack(path);
-        EXPECT_EQ(back.info.format, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
-        EXPECT_EQ(back.samples, expected);
-    }
+    Recorder recorder(48000, 11, offline);
+    const std::string path = file("clamped");
+    ASSERT_TRUE(recorder.start(path, 0, 0, 32));
+    recorder.left = leftIn;
+    recorder.right = rightIn;
+    recorder.process(11);
+    ASSERT_TRUE(recorder.module->stopRecording());
+    ASSERT_TRUE(waitClosed(path));
+    const ReadBack back = readBack(path);
+    EXPECT_EQ(back.info.format, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT);
+    EXPECT_EQ(back.samples, expected);
 }
 
 TEST(FileOutputModule, RefusesCallsInTheWrongState)
@@ -136,15 +197,13 @@ TEST(FileOutputModule, PositionReadsTheFileSizeOncePerSecond)
     const std::string path = folder + "/position.wav";
     Recorder recorder(44100, 512, true);
     StereoFileOutputModule& module = *recorder.module;
-    ASSERT_TRUE(module.openFile(path, 0, 0, 16));
-    ASSERT_TRUE(module.startRecording());
+    ASSERT_TRUE(recorder.start(path, 0, 0, 16));
     uint32_t kilobytes = 99, seconds = 99;
     module.getPosition(kilobytes, seconds);
     EXPECT_EQ(seconds, 0u);
     EXPECT_EQ(kilobytes, 0u);
 
-    for (int b = 0; b < 86; ++b)
-        recorder.counterBlock(512);
+    recorder.counterBlocks(86, 512);
     recorder.counterBlock(68);  // 44100 frames
     module.getPosition(kilobytes, seconds);
     EXPECT_EQ(seconds, 1u);
@@ -152,15 +211,13 @@ TEST(FileOutputModule, PositionReadsTheFileSizeOncePerSecond)
     const uint32_t atOneSecond = kilobytes;
 
     // Within the same second the size is not read again, though the file grew.
-    for (int b = 0; b < 20; ++b)
-        recorder.counterBlock(512);
+    recorder.counterBlocks(20, 512);
     ASSERT_GT(fileSize(path) / 1024, atOneSecond);
     module.getPosition(kilobytes, seconds);
     EXPECT_EQ(seconds, 1u);
     EXPECT_EQ(kilobytes, atOneSecond);
 
-    for (int b = 0; b < 70; ++b)
-        recorder.counterBlock(512);
+    recorder.counterBlocks(70, 512);
     module.getPosition(kilobytes, seconds);
     EXPECT_EQ(seconds, 2u);
     EXPECT_EQ(kilobytes, static_cast<uint32_t>(fileSize(path) / 1024));
@@ -172,18 +229,15 @@ TEST(FileOutputModule, OfflineStopClosesTheFileBeforeReturning)
     const std::string folder = freshFolder();
     const std::string path = folder + "/offline.aiff";
     Recorder recorder(96000, 256, true);
-    ASSERT_TRUE(recorder.module->openFile(path, 1, 0, 24));
-    ASSERT_TRUE(recorder.module->startRecording());
-    for (int b = 0; b < 1000; ++b)
-        recorder.counterBlock(256);
+    ASSERT_TRUE(recorder.start(path, 1, 0, 24));
+    recorder.counterBlocks(1000, 256);
     EXPECT_TRUE(isOpenInProcess(path));
     ASSERT_TRUE(recorder.module->stopRecording());
     EXPECT_FALSE(isOpenInProcess(path));
     const ReadBack back = readBack(path);
     EXPECT_EQ(back.info.format, SF_FORMAT_AIFF | SF_FORMAT_PCM_24);
     EXPECT_EQ(back.info.samplerate, 96000);
-    EXPECT_EQ(back.info.frames, 256000);
-    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_TRUE(holdsCounter(back, 256000));
 }
 
 TEST(FileOutputModule, UnwritableFolderIsRefusedWithAMessageAndLosesNoEarlierFile)
@@ -192,11 +246,7 @@ TEST(FileOutputModule, UnwritableFolderIsRefusedWithAMessageAndLosesNoEarlierFil
     const std::string earlier = folder + "/earlier.wav";
     Recorder recorder(48000, 256, false);
     StereoFileOutputModule& module = *recorder.module;
-    ASSERT_TRUE(module.openFile(earlier, 0, 0, 16));
-    ASSERT_TRUE(module.startRecording());
-    for (int b = 0; b < 500; ++b)
-        recorder.counterBlock(256);
-    ASSERT_TRUE(module.stopRecording());
+    ASSERT_TRUE(recorder.take(earlier, 500, 256));
 
     const std::string path = unwritablePath(folder, "take.wav");
     kxSetMessageBoxAnswer(IDOK);
@@ -212,66 +262,49 @@ TEST(FileOutputModule, UnwritableFolderIsRefusedWithAMessageAndLosesNoEarlierFil
     EXPECT_FALSE(module.startRecording());
 
     ASSERT_TRUE(waitClosed(earlier));
-    const ReadBack back = readBack(earlier);
-    EXPECT_EQ(back.info.frames, 500 * 256);
-    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_TRUE(holdsCounter(readBack(earlier), 500 * 256));
     // The recorder is ready for the next file.
     EXPECT_TRUE(module.openFile(folder + "/next.wav", 0, 0, 16));
 }
 
-TEST(FileOutputModule, FullDiskStopsTheRecordingOnceAndKeepsWhatWasWritten)
+TEST_P(FileOutputModuleInMode, FullDiskStopsTheRecordingOnceAndKeepsWhatWasWritten)
 {
-    const std::string folder = freshFolder();
-    for (bool offline : {false, true}) {
-        SCOPED_TRACE(offline ? "offline" : "real time");
-        const std::string earlier = folder + (offline ? "/earlier-off.wav" : "/earlier-rt.wav");
-        const std::string path = folder + (offline ? "/full-off.wav" : "/full-rt.wav");
-        Recorder recorder(48000, 256, offline);
-        StereoFileOutputModule& module = *recorder.module;
-        ASSERT_TRUE(module.openFile(earlier, 0, 0, 16));
-        ASSERT_TRUE(module.startRecording());
-        for (int b = 0; b < 2000; ++b)  // 2 MB, beyond the limit below
-            recorder.counterBlock(256);
-        ASSERT_TRUE(module.stopRecording());
-        ASSERT_TRUE(waitClosed(earlier));
+    const std::string earlier = file("earlier");
+    const std::string path = file("full");
+    Recorder recorder(48000, 256, offline);
+    StereoFileOutputModule& module = *recorder.module;
+    ASSERT_TRUE(recorder.take(earlier, 2000, 256));  // 2 MB, beyond the limit below
+    ASSERT_TRUE(waitClosed(earlier));
 
-        LogCapture log;
-        {
-            FileSizeLimit limit(200 * 1024);
-            ASSERT_TRUE(module.openFile(path, 0, 0, 16));
-            ASSERT_TRUE(module.startRecording());
-            // Blocks go on arriving until the recorder notices the failed write.
-            ASSERT_TRUE(waitUntil([&] {
-                for (int b = 0; b < 20; ++b)
-                    recorder.counterBlock(256);
-                return !module.isRecording();
-            }, 10000));
-            for (int b = 0; b < 100; ++b)
-                recorder.counterBlock(256);
-            EXPECT_FALSE(module.stopRecording());
-            ASSERT_TRUE(waitClosed(path));
-        }
-        EXPECT_EQ(log.count("failed after"), 1u);
-        EXPECT_TRUE(log.contains("E:0x"));
-        EXPECT_TRUE(log.contains(path));
-
-        const ReadBack back = readBack(path);
-        ASSERT_TRUE(back.opened);
-        EXPECT_GT(back.info.frames, 40000);
-        EXPECT_LE(fileSize(path), 200 * 1024);
-        EXPECT_EQ(counterBreak(counterValues(back)), "");
-        EXPECT_EQ(readBack(earlier).info.frames, 2000 * 256);
-
-        // With room again the next recording works.
-        const std::string next = folder + (offline ? "/next-off.wav" : "/next-rt.wav");
-        ASSERT_TRUE(module.openFile(next, 0, 0, 16));
-        ASSERT_TRUE(module.startRecording());
-        for (int b = 0; b < 10; ++b)
-            recorder.counterBlock(256);
-        ASSERT_TRUE(module.stopRecording());
-        ASSERT_TRUE(waitClosed(next));
-        EXPECT_EQ(readBack(next).info.frames, 2560);
+    LogCapture log;
+    {
+        FileSizeLimit limit(200 * 1024);
+        ASSERT_TRUE(recorder.start(path, 0, 0, 16));
+        // Blocks go on arriving until the recorder notices the failed write.
+        ASSERT_TRUE(waitUntil([&] {
+            recorder.counterBlocks(20, 256);
+            return !module.isRecording();
+        }, 10000));
+        recorder.counterBlocks(100, 256);
+        EXPECT_FALSE(module.stopRecording());
+        ASSERT_TRUE(waitClosed(path));
     }
+    EXPECT_EQ(log.count("failed after"), 1u);
+    EXPECT_TRUE(log.contains("E:0x"));
+    EXPECT_TRUE(log.contains(path));
+
+    const ReadBack back = readBack(path);
+    ASSERT_TRUE(back.opened);
+    EXPECT_GT(back.info.frames, 40000);
+    EXPECT_LE(fileSize(path), 200 * 1024);
+    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_EQ(readBack(earlier).info.frames, 2000 * 256);
+
+    // With room again the next recording works.
+    const std::string next = file("next");
+    ASSERT_TRUE(recorder.take(next, 10, 256));
+    ASSERT_TRUE(waitClosed(next));
+    EXPECT_EQ(readBack(next).info.frames, 2560);
 }
 
 TEST(FileOutputModule, StartAndStopNeverTearABlock)
@@ -336,16 +369,13 @@ TEST(FileOutputModule, DeletingTheRecorderClosesItsRecording)
     const std::string path = folder + "/shutdown.wav";
     {
         Recorder recorder(44100, 512, false);
-        ASSERT_TRUE(recorder.module->openFile(path, 0, 1, 24));
-        ASSERT_TRUE(recorder.module->startRecording());
-        for (int b = 0; b < 300; ++b)
-            recorder.counterBlock(512);
+        ASSERT_TRUE(recorder.start(path, 0, 1, 24));
+        recorder.counterBlocks(300, 512);
     }
     EXPECT_FALSE(isOpenInProcess(path));
     const ReadBack back = readBack(path);
     EXPECT_EQ(back.info.format, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24);
-    EXPECT_EQ(back.info.frames, 300 * 512);
-    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_TRUE(holdsCounter(back, 300 * 512));
 }
 
 TEST(FileOutputModule, RecordingBegunInRealTimeKeepsItsOrderWhenTurnedOffline)
@@ -353,18 +383,13 @@ TEST(FileOutputModule, RecordingBegunInRealTimeKeepsItsOrderWhenTurnedOffline)
     const std::string folder = freshFolder();
     const std::string path = folder + "/switch.wav";
     Recorder recorder(48000, 512, false);
-    ASSERT_TRUE(recorder.module->openFile(path, 0, 0, 32));
-    ASSERT_TRUE(recorder.module->startRecording());
-    for (int b = 0; b < 500; ++b)  // one full request and a partial one
-        recorder.counterBlock(512);
-    recorder.dsp->offline = true;
-    for (int b = 0; b < 100; ++b)
-        recorder.counterBlock(512);
+    ASSERT_TRUE(recorder.start(path, 0, 0, 32));
+    recorder.counterBlocks(500, 512);  // one full request and a partial one
+    recorder.dsp().offline = true;
+    recorder.counterBlocks(100, 512);
     ASSERT_TRUE(recorder.module->stopRecording());
     EXPECT_FALSE(isOpenInProcess(path));
-    const ReadBack back = readBack(path);
-    EXPECT_EQ(back.info.frames, 600 * 512);
-    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_TRUE(holdsCounter(readBack(path), 600 * 512));
 }
 
 TEST(FileOutputModule, NewBufferSizeRecordsWholeBlocks)
@@ -372,78 +397,51 @@ TEST(FileOutputModule, NewBufferSizeRecordsWholeBlocks)
     const std::string folder = freshFolder();
     const std::string path = folder + "/resized.wav";
     Recorder recorder(44100, 128, true);
-    auto larger = std::make_unique<DSPInfo>(48000, 1024);
-    larger->offline = true;
-    recorder.module->setDSPInfo(larger.get());
-    recorder.left.resize(1024);
-    recorder.right.resize(1024);
-    ASSERT_TRUE(recorder.module->openFile(path, 0, 0, 16));
-    ASSERT_TRUE(recorder.module->startRecording());
-    for (int b = 0; b < 10; ++b)
-        recorder.counterBlock(1024);
-    ASSERT_TRUE(recorder.module->stopRecording());
+    recorder.changeDSP(48000, 1024);
+    ASSERT_TRUE(recorder.take(path, 10, 1024));
     const ReadBack back = readBack(path);
     EXPECT_EQ(back.info.samplerate, 48000);
-    EXPECT_EQ(back.info.frames, 10240);
-    EXPECT_EQ(counterBreak(counterValues(back)), "");
+    EXPECT_TRUE(holdsCounter(back, 10240));
 }
 
-TEST(FileOutputModule, NewSampleRateEndsTheRecordingWithTheOldRatesFile)
+TEST_P(FileOutputModuleInMode, NewSampleRateEndsTheRecordingWithTheOldRatesFile)
 {
-    const std::string folder = freshFolder();
-    for (bool offline : {false, true}) {
-        SCOPED_TRACE(offline ? "offline" : "real time");
-        const std::string path = folder + (offline ? "/rate-off.wav" : "/rate-rt.wav");
-        const std::string unstarted = folder + (offline ? "/unstarted-off.wav" : "/unstarted-rt.wav");
-        Recorder recorder(48000, 256, offline);
-        StereoFileOutputModule& module = *recorder.module;
-        ASSERT_TRUE(module.openFile(path, 0, 0, 16));
-        ASSERT_TRUE(module.startRecording());
-        for (int b = 0; b < 100; ++b)
-            recorder.counterBlock(256);
+    const std::string path = file("rate");
+    const std::string unstarted = file("unstarted");
+    Recorder recorder(48000, 256, offline);
+    StereoFileOutputModule& module = *recorder.module;
+    ASSERT_TRUE(recorder.start(path, 0, 0, 16));
+    recorder.counterBlocks(100, 256);
 
-        // The buffer size alone leaves the recording going.
-        auto sameRate = std::make_unique<DSPInfo>(48000, 256);
-        sameRate->offline = offline;
-        module.setDSPInfo(sameRate.get());
-        EXPECT_TRUE(module.isRecording());
+    // The buffer size alone leaves the recording going.
+    recorder.changeDSP(48000, 256);
+    EXPECT_TRUE(module.isRecording());
 
-        LogCapture log;
-        auto otherRate = std::make_unique<DSPInfo>(44100, 256);
-        otherRate->offline = offline;
-        module.setDSPInfo(otherRate.get());
-        EXPECT_FALSE(module.isRecording());
-        EXPECT_TRUE(log.contains("W:0x"));
-        EXPECT_TRUE(log.contains("sample rate changed from 48000 to 44100 Hz"));
-        EXPECT_TRUE(log.contains(path));
-        for (int b = 0; b < 10; ++b)
-            recorder.counterBlock(256);
-        EXPECT_FALSE(module.stopRecording());
-        ASSERT_TRUE(waitClosed(path));
-        const ReadBack back = readBack(path);
-        ASSERT_TRUE(back.opened);
-        EXPECT_EQ(back.info.samplerate, 48000);
-        EXPECT_EQ(back.info.frames, 100 * 256);
-        EXPECT_EQ(counterBreak(counterValues(back)), "");
+    LogCapture log;
+    recorder.changeDSP(44100, 256);
+    EXPECT_FALSE(module.isRecording());
+    EXPECT_TRUE(log.contains("W:0x"));
+    EXPECT_TRUE(log.contains("sample rate changed from 48000 to 44100 Hz"));
+    EXPECT_TRUE(log.contains(path));
+    recorder.counterBlocks(10, 256);
+    EXPECT_FALSE(module.stopRecording());
+    ASSERT_TRUE(waitClosed(path));
+    const ReadBack back = readBack(path);
+    ASSERT_TRUE(back.opened);
+    EXPECT_EQ(back.info.samplerate, 48000);
+    EXPECT_TRUE(holdsCounter(back, 100 * 256));
 
-        // A file set but not started is made for the old rate too: it is closed, and the
-        // next one is made at the new rate.
-        ASSERT_TRUE(module.openFile(unstarted, 0, 0, 16));
-        auto backToFirst = std::make_unique<DSPInfo>(48000, 256);
-        backToFirst->offline = offline;
-        module.setDSPInfo(backToFirst.get());
-        ASSERT_TRUE(waitClosed(unstarted));
-        EXPECT_FALSE(module.startRecording());
-        const std::string next = folder + (offline ? "/next-off.wav" : "/next-rt.wav");
-        ASSERT_TRUE(module.openFile(next, 0, 0, 16));
-        ASSERT_TRUE(module.startRecording());
-        for (int b = 0; b < 10; ++b)
-            recorder.counterBlock(256);
-        ASSERT_TRUE(module.stopRecording());
-        ASSERT_TRUE(waitClosed(next));
-        EXPECT_EQ(readBack(next).info.samplerate, 48000);
-        EXPECT_EQ(readBack(next).info.frames, 2560);
-    }
+    // A file set but not started is made for the old rate too: it is closed, and the
+    // next one is made at the new rate.
+    ASSERT_TRUE(module.openFile(unstarted, 0, 0, 16));
+    recorder.changeDSP(48000, 256);
+    ASSERT_TRUE(waitClosed(unstarted));
+    EXPECT_FALSE(module.startRecording());
+    const std::string next = file("next");
+    ASSERT_TRUE(recorder.take(next, 10, 256));
+    ASSERT_TRUE(waitClosed(next));
+    EXPECT_EQ(readBack(next).info.samplerate, 48000);
+    EXPECT_EQ(readBack(next).info.frames, 2560);
 }
 
 }  // namespace
