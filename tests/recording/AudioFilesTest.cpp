@@ -208,20 +208,13 @@ TEST(StreamedAudioFileWrite, FullRequestIsHandedOverWhenTheNextBlockWouldNotFit)
     StreamedAudioFileWrite* file = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
     ASSERT_EQ(file->getRequestCapacity(), 192000);
 
-    std::vector<float> block(1024);
-    uint64_t frame = 0;
-    auto writeBlock = [&] {
-        for (size_t i = 0; i < 512; ++i)
-            counterFrame(frame++, block[2 * i], block[2 * i + 1]);
-        file->write(block.data(), block.size(), false);
-    };
+    CounterBlocks blocks(512);
     // 187 blocks (191488 samples) fit into the first request.
-    for (int i = 0; i < 187; ++i)
-        writeBlock();
+    blocks.write(file, 187);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(readBack(path).info.frames, 0);
     // The 188th does not: the first request goes to the streamer holding 187 blocks.
-    writeBlock();
+    blocks.write(file);
     ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 187 * 512; }));
     EXPECT_EQ(file->getLength(), fileSize(path));
     // The WAV header with room for the 64-bit sizes (a JUNK chunk), the extensible format
@@ -278,13 +271,7 @@ TEST(StreamedAudioFileWrite, BlocksWithoutARequestAreDroppedSafely)
     // Once the close request exists the file hands out no fresh request: blocks after
     // the current request is full find none and are skipped.
     IORequest* close = IORequest::createCloseRequest(file);
-    std::vector<float> block(1024);
-    uint64_t frame = 0;
-    for (int b = 0; b < 400; ++b) {
-        for (size_t i = 0; i < 512; ++i)
-            counterFrame(frame++, block[2 * i], block[2 * i + 1]);
-        file->write(block.data(), block.size(), false);
-    }
+    CounterBlocks(512).write(file, 400);
     Streamer::getInstance()->addToRequestQueue(close);
     ASSERT_TRUE(waitUntil([&] { return readBack(path).info.frames == 187 * 512; }));
     EXPECT_EQ(counterBreak(counterValues(readBack(path))), "");

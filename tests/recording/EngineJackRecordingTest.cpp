@@ -8,19 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "EngineSession.h"
+#include "FormatRow.h"
 #include "JackDevices.h"
 #include "RecordingTestSupport.h"
 
 using namespace recording_test;
 
 namespace {
-
-struct FormatRow {
-    int container;
-    int bits;
-    int extensible;
-    int format;
-};
 
 TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
 {
@@ -44,11 +38,9 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
     const std::string folder = freshFolder();
     int index = 0;
     for (const FormatRow& row : rows) {
-        SCOPED_TRACE(testing::Message() << "container " << row.container << " bits " << row.bits
-                                        << " extensible " << row.extensible);
+        SCOPED_TRACE(describe(row));
         const std::string path = folder + "/jack" + std::to_string(index++) + ".snd";
-        ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_TRUE(startTake(path, row));
         // Two and a half requests of two seconds each.
         std::this_thread::sleep_for(std::chrono::milliseconds(5000));
         const std::vector<HostReport> reports = session.poll();
@@ -60,12 +52,9 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
 
         const ReadBack back = readBack(path);
         ASSERT_TRUE(back.opened);
-        EXPECT_EQ(back.info.format, row.format);
-        EXPECT_EQ(back.info.samplerate, 48000);
-        EXPECT_EQ(back.info.channels, 2);
+        EXPECT_TRUE(holdsTake(back, row, 48000));
         EXPECT_GT(back.info.frames, 48000 * 9 / 2);
         EXPECT_LT(back.info.frames, 48000 * 6);
-        EXPECT_EQ(counterBreak(counterValues(back)), "");
     }
     EXPECT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 }

@@ -13,18 +13,12 @@
 #include <windows.h>
 
 #include "EngineSession.h"
+#include "FormatRow.h"
 #include "RecordingTestSupport.h"
 
 using namespace recording_test;
 
 namespace {
-
-struct FormatRow {
-    int container;
-    int bits;
-    int extensible;
-    int format;  // what the file holds
-};
 
 // The format table: container, bits and the extensible flag as the opcode takes them. A
 // WAV take below 4 GiB reads back with the extensible header whatever the flag: it is
@@ -46,23 +40,18 @@ TEST(EngineRecording, EveryFormatOfTheTableRecordsTheSignalWhilePlaying)
     const std::string folder = freshFolder();
     int index = 0;
     for (const FormatRow& row : kFormats) {
-        SCOPED_TRACE(testing::Message() << "container " << row.container << " bits " << row.bits
-                                        << " extensible " << row.extensible);
+        SCOPED_TRACE(describe(row));
         const std::string path = folder + "/take" + std::to_string(index++) + ".snd";
-        ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_TRUE(startTake(path, row));
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         ASSERT_TRUE(waitUntil([&] { return !isOpenInProcess(path); }));
 
         const ReadBack back = readBack(path);
         ASSERT_TRUE(back.opened);
-        EXPECT_EQ(back.info.format, row.format);
-        EXPECT_EQ(back.info.samplerate, 44100);
-        EXPECT_EQ(back.info.channels, 2);
+        EXPECT_TRUE(holdsTake(back, row, 44100));
         EXPECT_GT(back.info.frames, 4 * 512);
         EXPECT_EQ(back.info.frames % 512, 0);
-        EXPECT_EQ(counterBreak(counterValues(back)), "");
     }
 }
 
@@ -76,11 +65,9 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
     const std::string folder = freshFolder();
     int index = 0;
     for (const FormatRow& row : kFormats) {
-        SCOPED_TRACE(testing::Message() << "container " << row.container << " bits " << row.bits
-                                        << " extensible " << row.extensible);
+        SCOPED_TRACE(describe(row));
         const std::string path = folder + "/offline" + std::to_string(index++) + ".snd";
-        ASSERT_EQ(EngineSession::setFile(path, row.container, row.bits, row.extensible), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_RECORDING_START), KE_RESULT_DONE);
+        ASSERT_TRUE(startTake(path, row));
         // Rendering offline runs far ahead of real time.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const std::vector<HostReport> reports = session.poll();
@@ -92,12 +79,9 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
         EXPECT_FALSE(isOpenInProcess(path));
         const ReadBack back = readBack(path);
         ASSERT_TRUE(back.opened);
-        EXPECT_EQ(back.info.format, row.format);
-        EXPECT_EQ(back.info.samplerate, 48000);
-        EXPECT_EQ(back.info.channels, 2);
+        EXPECT_TRUE(holdsTake(back, row, 48000));
         EXPECT_GT(back.info.frames, 10 * 256);
         EXPECT_EQ(back.info.frames % 256, 0);
-        EXPECT_EQ(counterBreak(counterValues(back)), "");
     }
     EXPECT_EQ(op(KE_ENGINE_AUDIO_STOP), KE_RESULT_DONE);
 }

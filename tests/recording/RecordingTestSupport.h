@@ -1,6 +1,6 @@
 // Helpers of the recording tests: a log capture that other threads may write into, a
 // fresh folder per test, reading a sound file back with the audio-file library, and a
-// frame counter that survives 16-bit quantisation.
+// frame counter that survives 16-bit quantisation, in blocks for the file writers.
 #pragma once
 
 #include <sndfile.h>
@@ -144,6 +144,32 @@ inline std::vector<uint64_t> counterValues(const ReadBack& file)
         values.push_back(decodeCounter(file.samples[i], file.samples[i + 1]));
     return values;
 }
+
+// Interleaved stereo blocks of the frame counter, each going on where the one before
+// ended, for the tests' file writers (write(samples, count, direct)).
+class CounterBlocks {
+public:
+    explicit CounterBlocks(size_t frames) : _block(2 * frames) {}
+
+    // The next block to the file as the block thread hands it over (not direct).
+    template <typename File>
+    void write(File* file)
+    {
+        for (size_t i = 0; i < _block.size() / 2; ++i)
+            counterFrame(_frame++, _block[2 * i], _block[2 * i + 1]);
+        file->write(_block.data(), _block.size(), false);
+    }
+    template <typename File>
+    void write(File* file, int count)
+    {
+        for (int b = 0; b < count; ++b)
+            write(file);
+    }
+
+private:
+    std::vector<float> _block;
+    uint64_t _frame = 0;
+};
 
 // Empty text when every value is its predecessor plus one (the counter wraps after
 // 4096 * 4096 frames); otherwise where it breaks.

@@ -107,14 +107,8 @@ TEST(Streamer, SynchronousCloseWritesWhatIsStillQueuedThenCloses)
 
     const std::string path = folder + "/take.wav";
     StreamedAudioFileWrite* take = StreamedAudioFileWrite::create(path, 0, 0, 48000, 16, 2, false);
-    std::vector<float> block(2 * 256);
-    uint64_t frame = 0;
     // More than one request's worth, so one full request and a partial one are pending.
-    for (int b = 0; b < 1000; ++b) {
-        for (size_t i = 0; i < 256; ++i)
-            counterFrame(frame++, block[2 * i], block[2 * i + 1]);
-        take->write(block.data(), block.size(), false);
-    }
+    CounterBlocks(256).write(take, 1000);
     streamer->closeFile(take, true);
     // Closed when the call returns, with every frame.
     const ReadBack back = readBack(path);
@@ -157,13 +151,7 @@ TEST(Streamer, DieCarriesOutEverythingQueuedBeforeIt)
         const std::string path = folder + "/last" + std::to_string(round) + ".wav";
         Streamer* streamer = Streamer::getInstance();
         StreamedAudioFileWrite* take = StreamedAudioFileWrite::create(path, 0, 0, 44100, 24, 2, false);
-        std::vector<float> block(2 * 512);
-        uint64_t frame = 0;
-        for (int b = 0; b < 100; ++b) {
-            for (size_t i = 0; i < 512; ++i)
-                counterFrame(frame++, block[2 * i], block[2 * i + 1]);
-            take->write(block.data(), block.size(), false);
-        }
+        CounterBlocks(512).write(take, 100);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         LogCapture log;
         streamer->closeFile(take, false);
