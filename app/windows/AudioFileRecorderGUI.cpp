@@ -3,6 +3,7 @@
 #include <KorvexEngine.h>
 #include <KorvexProduct.h>
 
+#include "app/windows/EngineAccess.h"
 #include "app/windows/FileLabel.h"
 #include "gui/FileSelect.h"
 #include "gui/NativeButtonBitmap.h"
@@ -20,12 +21,10 @@ constexpr intptr_t kContainerWav = 0;
 constexpr intptr_t kBits = 16;
 constexpr intptr_t kPlainHeader = 0;
 
-int32_t engine(int32_t opcode, intptr_t a1 = 0, intptr_t a3 = 0, intptr_t a4 = 0, intptr_t a5 = 0)
-{
-    return engineOpcode(opcode, a1, 0, a3, a4, a5, 0.0f);
-}
-
 }  // namespace
+
+using samplerapp::engineArgument;
+using samplerapp::engineCall;
 
 AudioFileRecorderGUI::AudioFileRecorderGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
     : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
@@ -67,10 +66,10 @@ void AudioFileRecorderGUI::record()
     const std::string path = toNarrow(_path);
     // The start is sent only for a file the engine took: with another file already set
     // it would record into that one.
-    int32_t result = engine(KE_ENGINE_RECORDING_FILE_SET, reinterpret_cast<intptr_t>(path.c_str()), kContainerWav,
-                            kBits, kPlainHeader);
+    int32_t result =
+        engineCall(KE_ENGINE_RECORDING_FILE_SET, engineArgument(path.c_str()), 0, kContainerWav, kBits, kPlainHeader);
     if (result == KE_RESULT_DONE)
-        result = engine(KE_ENGINE_RECORDING_START);
+        result = engineCall(KE_ENGINE_RECORDING_START);
     if (result != KE_RESULT_DONE) {
         messageBox(mainWindow()->getHWND(), toWide(std::string(kFirmName) + " " + kProductName),
                    L"The recording into " + _path + L" could not be started.");
@@ -82,7 +81,7 @@ void AudioFileRecorderGUI::record()
 
 void AudioFileRecorderGUI::stop()
 {
-    engine(KE_ENGINE_RECORDING_STOP);
+    engineCall(KE_ENGINE_RECORDING_STOP);
     _path.clear();
     _stopButton->setEnabled(false);
     _chooseButton->setEnabled(true);
