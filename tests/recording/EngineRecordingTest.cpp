@@ -73,7 +73,13 @@ TEST(EngineRecording, OfflineRecordingIsWrittenDirectlyAndCompleteWhenStopReturn
         const std::vector<HostReport> reports = session.poll();
         ASSERT_EQ(reports.size(), 3u);
         EXPECT_EQ(reports[2].code, KE_HOST_RECORDING_POSITION);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // More than ten blocks of the widest samples on disk, however busy the machine is.
+        const auto written = [&] {
+            std::error_code error;
+            const std::uintmax_t size = std::filesystem::file_size(path, error);
+            return !error && size > 10 * 256 * 2 * 4 + 4096;
+        };
+        ASSERT_TRUE(waitUntil(written));
         ASSERT_EQ(op(KE_ENGINE_RECORDING_STOP), KE_RESULT_DONE);
         // Closed before the stop returned, while the render thread goes on.
         EXPECT_FALSE(isOpenInProcess(path));
