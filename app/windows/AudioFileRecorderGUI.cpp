@@ -3,7 +3,6 @@
 #include <KorvexEngine.h>
 #include <KorvexProduct.h>
 
-#include "app/windows/EngineAccess.h"
 #include "app/windows/FileLabel.h"
 #include "gui/FileSelect.h"
 #include "gui/NativeButtonBitmap.h"
@@ -22,9 +21,6 @@ constexpr intptr_t kBits = 16;
 constexpr intptr_t kPlainHeader = 0;
 
 }  // namespace
-
-using samplerapp::engineArgument;
-using samplerapp::engineCall;
 
 AudioFileRecorderGUI::AudioFileRecorderGUI(KVX::Window* mainWindow, float x, float y, const std::wstring& dataFolder)
     : ButtonStrip(mainWindow, x, y, kWidth, dataFolder),
@@ -66,10 +62,10 @@ void AudioFileRecorderGUI::record()
     const std::string path = toNarrow(_path);
     // The start is sent only for a file the engine took: with another file already set
     // it would record into that one.
-    int32_t result =
-        engineCall(KE_ENGINE_RECORDING_FILE_SET, engineArgument(path.c_str()), 0, kContainerWav, kBits, kPlainHeader);
+    int32_t result = engineOpcode(KE_ENGINE_RECORDING_FILE_SET, reinterpret_cast<intptr_t>(path.c_str()), 0,
+                                  kContainerWav, kBits, kPlainHeader, 0.0f);
     if (result == KE_RESULT_DONE)
-        result = engineCall(KE_ENGINE_RECORDING_START);
+        result = engineOpcode(KE_ENGINE_RECORDING_START, 0, 0, 0, 0, 0, 0.0f);
     if (result != KE_RESULT_DONE) {
         messageBox(mainWindow()->getHWND(), toWide(std::string(kFirmName) + " " + kProductName),
                    L"The recording into " + _path + L" could not be started.");
@@ -81,7 +77,7 @@ void AudioFileRecorderGUI::record()
 
 void AudioFileRecorderGUI::stop()
 {
-    engineCall(KE_ENGINE_RECORDING_STOP);
+    engineOpcode(KE_ENGINE_RECORDING_STOP, 0, 0, 0, 0, 0, 0.0f);
     _path.clear();
     _stopButton->setEnabled(false);
     _chooseButton->setEnabled(true);
