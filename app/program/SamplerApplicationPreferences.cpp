@@ -3,6 +3,7 @@
 // the look-ups that connect stored names with the engine's records.
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 
 #include <KorvexProduct.h>
 
@@ -96,6 +97,39 @@ std::wstring midiDeviceValueName(int32_t index)
     return (index < 10 ? L"mididevice0" : L"mididevice") + std::to_wstring(index);
 }
 
+namespace {
+
+// The indices below count whose device-name value the key holds, ascending. A gone
+// device's name stands for the first listed one, so stored names may well outnumber the
+// listed devices: every one of them is looked at, whatever its index.
+std::vector<int32_t> storedMidiDeviceIndices(const std::wstring& keyPath, int32_t count)
+{
+    std::vector<std::wstring> names;
+    listRegistryValues(keyPath, L"", names, kCurrentUser);
+    const std::wstring prefix = L"mididevice";
+    std::vector<int32_t> indices;
+    for (std::wstring name : names) {
+        // Value names compare without regard to case, as the reads find them.
+        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+        if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 ||
+            name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        int64_t index = 0;
+        bool digits = true;
+        for (size_t i = prefix.size(); i < name.size() && digits; ++i) {
+            digits = name[i] >= L'0' && name[i] <= L'9';
+            index = index * 10 + (name[i] - L'0');
+        }
+        if (digits && index < count && midiDeviceValueName(static_cast<int32_t>(index)) == name)
+            indices.push_back(static_cast<int32_t>(index));
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+}  // namespace
+
 void SamplerApplication::checkListingGuard(const wchar_t* guard, const char* warning, const wchar_t* text)
 {
     std::wstring value;
@@ -172,12 +206,11 @@ void SamplerApplication::chooseMidiDevices()
         return;
     }
     const int32_t defaultId = _midiDevices.front().id;
-    // More names than listed devices can only name the same devices again, so a damaged
-    // count does not make the start walk billions of values.
-    const int64_t count = std::min<int64_t>(static_cast<int32_t>(stored), static_cast<int64_t>(_midiDevices.size()));
-    for (int32_t i = 0; i < count; ++i) {
+    // A missing value names no device (the key was damaged): nothing to enable. Only the
+    // values the key holds are read, so a damaged count does not make the start walk
+    // billions of them.
+    for (const int32_t i : storedMidiDeviceIndices(_keyPath, static_cast<int32_t>(stored))) {
         std::wstring name;
-        // A missing value names no device (the key was damaged): nothing to enable.
         if (!readRegistryString(_keyPath, midiDeviceValueName(i), name, kCurrentUser))
             continue;
         int32_t id = defaultId;

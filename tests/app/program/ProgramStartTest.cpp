@@ -225,6 +225,30 @@ TEST_F(ProgramStartTest, StaleOrDamagedPreferencesStartCleanly)
     }
 }
 
+// The devices of an earlier session are mostly unplugged now: the stored names outnumber
+// the ports listed, and the controller's port that is still there comes last. It is
+// enabled again and kept at exit; each gone name stands for the first listed port.
+TEST_F(ProgramStartTest, StoredPortBehindMoreGoneNamesThanPortsIsStillEnabled)
+{
+    const std::vector<std::string>& ports = controllerPorts();
+    ASSERT_EQ(ports.size(), 2u);
+    constexpr uint32_t kGone = 11;
+    storeDWORD(L"nbmididevice", kGone + 1);
+    for (uint32_t i = 0; i < kGone; ++i)
+        storeString((i < 10 ? L"mididevice0" : L"mididevice") + std::to_wstring(i),
+                    L"Gone Port " + std::to_wstring(i));
+    storeString(L"mididevice11", wide(ports[1]));
+
+    const ProgramStart start = startProgram();
+    EXPECT_EQ(countPrefix(start.messages, "Device :Gone Port "), static_cast<int>(kGone));
+    EXPECT_EQ(countPrefix(start.messages, "KE_ENGINE_MIDIDEVICE_ENABLE"), static_cast<int>(kGone + 1));
+    expectCleanEnd(start);
+    const std::set<std::wstring> stored = {storedString(L"mididevice00").value_or(L""),
+                                           storedString(L"mididevice01").value_or(L"")};
+    EXPECT_EQ(storedDWORD(L"nbmididevice"), 2u);
+    EXPECT_EQ(stored, (std::set<std::wstring>{wide(ports[0]), wide(ports[1])}));
+}
+
 // A JACK server of this test's own, stopped so that the engine's device enumeration hangs
 // in it, as a driver that hangs inside the listing.
 class StoppedJackServer {
