@@ -36,6 +36,9 @@ EngineOpcodeFunction replaceEngineFunction(EngineOpcodeFunction function);
 
 // KE_ENGINE_AUDIO_START, its result kept.
 int32_t startAudio();
+// What a dialog tells the user when the audio it had stopped cannot be started again.
+inline constexpr const wchar_t* kAudioStartFailed = L"Audio could not be started with these settings.\n"
+                                                    L"Please choose other settings in the preferences.";
 // Whether the last start failed (see above).
 bool lastAudioStartFailed();
 

@@ -33,8 +33,6 @@ constexpr int kEnable = 1;
 const wchar_t kCaption[] = L"Zuna Standalone";
 const wchar_t kMidiUnavailable[] = L"This MIDI device is currently unavailable";
 const wchar_t kAudioUnavailable[] = L"This audio device is currently unavailable";
-const wchar_t kStartFailed[] = L"Audio could not be started with these settings.\n"
-                               L"Please choose other settings in the preferences.";
 
 // The template's controls, in the order they are moved below the check lists.
 constexpr int kMovedControls[] = {kPrefsHostApiLabel, kPrefsAudioDeviceLabel, kPrefsStereoPairLabel,
@@ -160,7 +158,7 @@ void Prefs::restartAudio()
     if (device == -1 || !(_wasPlaying || lastAudioStartFailed()))
         return;
     if (startAudio() != KE_RESULT_DONE)
-        report(_owner, kStartFailed);
+        report(_owner, kAudioStartFailed);
 }
 
 INT_PTR CALLBACK Prefs::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -37,7 +37,8 @@ std::wstring caption()
 }  // namespace
 
 RenderOffline::RenderOffline(HWND owner)
-    : _dialog(nullptr),
+    : _owner(owner),
+      _dialog(nullptr),
       _timer(0),
       _wasPlaying(false),
       _midiChosen(false),
@@ -64,8 +65,9 @@ RenderOffline::~RenderOffline()
     // Only a dialog ended from outside its own buttons goes while it renders.
     if (_progress != nullptr)
         endRender();
-    if (_wasPlaying)
-        startAudio();
+    // The dialog has gone: its owner hears of a start that failed.
+    if (_wasPlaying && startAudio() != KE_RESULT_DONE)
+        messageBox(_owner, caption(), kAudioStartFailed);
 }
 
 INT_PTR CALLBACK RenderOffline::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

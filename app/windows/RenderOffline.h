@@ -8,7 +8,8 @@
 // The instrument's main window constructs the object with its own handle as owner for
 // command 2002; the constructor stops audio when it runs, runs the dialog to its end and
 // returns; the main window then deletes the object, whose destructor starts audio again
-// when it was running when the dialog opened.
+// when it was running when the dialog opened (a start that fails is reported to the
+// owner).
 //
 // States ("Render" enabled only where marked):
 //   nothing chosen, one file chosen      -> a successful choice of both: both chosen (Render)
@@ -88,6 +89,7 @@ private:
     void failRender(const std::wstring& text);
     void setLabel(int id, const std::wstring& text);
 
+    HWND _owner;
     HWND _dialog;
     UINT_PTR _timer;
     bool _wasPlaying;

@@ -383,6 +383,24 @@ TEST_F(RenderDialog, AudioThatWasRunningStopsWhileTheDialogIsOpenAndStartsAfter)
     EXPECT_FALSE(korvex::samplerapp::lastAudioStartFailed());
 }
 
+// Audio that was running and cannot be started again when the dialog closes is not left
+// stopped without a word.
+TEST_F(RenderDialog, AudioThatCannotStartAgainIsReported)
+{
+    EngineRecorder recorder;
+    recorder.answers[KE_ENGINE_AUDIO_ISPLAYING] = KE_RESULT_DONE;
+    recorder.answers[KE_ENGINE_AUDIO_STOP] = KE_RESULT_DONE;
+    recorder.answers[KE_ENGINE_AUDIO_START] = KE_RESULT_AUDIO_REFUSED;
+    const int boxesBefore = kxGetMessageBoxCount();
+    ASSERT_TRUE(runRenderDialog({closeRender()}));
+    EXPECT_EQ(recorder.opcodes(),
+              (std::vector<int32_t>{KE_ENGINE_AUDIO_ISPLAYING, KE_ENGINE_AUDIO_STOP, KE_ENGINE_AUDIO_START}));
+    EXPECT_EQ(kxGetMessageBoxCount(), boxesBefore + 1);
+    EXPECT_EQ(lastBox(), L"Ovak Zef USB|Audio could not be started with these settings.\n"
+                         L"Please choose other settings in the preferences.");
+    EXPECT_TRUE(korvex::samplerapp::lastAudioStartFailed());
+}
+
 TEST_F(RenderDialog, TheMainWindowOpensItForCommand2002)
 {
     korvex::KVX::MainWindow* window = showMainWindow();
