@@ -194,6 +194,8 @@ void Prefs::initialise(HWND dialog)
     layoutControls(dialog);
     fillApiList();
     fillDeviceList();
+    if (!_deviceInUse)
+        showNoDevice();
     fillStereoPairList();
     fillSampleRateList();
     fillBufferSizeList();
@@ -337,6 +339,7 @@ void Prefs::fillDeviceList()
     resetCombo(_dialog, kPrefsAudioDevice);
     int32_t current = -1;
     const std::vector<AudioDeviceRecord> records = listAudioDevices(current);
+    _deviceInUse = current != -1;
     const int api = selection(kPrefsHostApi, _hostApiCodes.size());
     if (records.empty() || api < 0)
         return;
@@ -352,6 +355,12 @@ void Prefs::fillDeviceList()
     }
     if (!_audioDeviceIds.empty())
         selectEntry(_dialog, kPrefsAudioDevice, selected);
+}
+
+void Prefs::showNoDevice()
+{
+    SendDlgItemMessageW(_dialog, kPrefsAudioDevice, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    fillPairEntries(0);
 }
 
 void Prefs::fillPairEntries(int pairs)
@@ -460,8 +469,15 @@ int32_t Prefs::onDeviceChanged()
     const int i = selection(kPrefsAudioDevice, _audioDeviceIds.size());
     if (i < 0)
         return KE_RESULT_FAILED;
-    if (engineCall(KE_ENGINE_AUDIODEVICE_SET, 0, 0, _audioDeviceIds[static_cast<size_t>(i)]) != KE_RESULT_DONE)
+    if (engineCall(KE_ENGINE_AUDIODEVICE_SET, 0, 0, _audioDeviceIds[static_cast<size_t>(i)]) != KE_RESULT_DONE) {
+        // The engine has let go of its device before it tried this one: none is in use,
+        // and the list shows none, so that choosing this one again tries it again.
         report(_dialog, kAudioUnavailable);
+        showNoDevice();
+        fillSampleRateList();
+        fillBufferSizeList();
+        return KE_RESULT_FAILED;
+    }
 
     // The new device starts on its first pair; the pair is not sent.
     const int pairs = _stereoPairCounts[static_cast<size_t>(i)];

@@ -8,8 +8,9 @@
 // window then deletes the object, whose destructor starts audio again when a device is
 // set and audio was running when the dialog opened or the last start had failed. A
 // failed restart, a refused audio device and a refused MIDI device are reported with a
-// message box; a refused MIDI device is shown unchecked again. A recording is stopped
-// before the sample rate changes.
+// message box; a refused MIDI device is shown unchecked again. Without an audio device in
+// use (none set, or a refused one) the device list shows none chosen. A recording is
+// stopped before the sample rate changes.
 //
 // Application thread only: the dialog's modal loop runs inside the main window's command
 // handling. The engine is reached through engineCall (app/windows/EngineAccess.h).
@@ -69,6 +70,8 @@ private:
     void onNotify(const NMHDR& header);
     // The selected entry of a combo box when it indexes values, else -1.
     int selection(int comboId, size_t values) const;
+    // The device list without a selection and no pairs: the engine has no device in use.
+    void showNoDevice();
     void fillPairEntries(int pairs);
     void fillValueList(int32_t listOpcode, int comboId, std::vector<int>& values, bool rates);
     // KE_ENGINE_AUDIODEVICE_SETTINGS with the selected rate (a recording ended first
@@ -91,6 +94,8 @@ private:
     std::vector<int> _bufferSizes;
     bool _wasPlaying = false;
     HWND _owner;
+    // Whether the engine had a device in use when the device list was last filled.
+    bool _deviceInUse = false;
 };
 
 }  // namespace korvex::samplerapp

@@ -294,6 +294,43 @@ TEST_F(PrefsStandIn, AfterAFailedStartWithoutADeviceChoosingOneStartsAudio)
     EXPECT_TRUE(engine.playing);
 }
 
+// Without a device in use (none set, or the last one refused) the dialog shows none
+// chosen, so that any device can be chosen, the first one too.
+TEST_F(PrefsStandIn, WithoutADeviceInUseNoneIsShownAndEachCanBeChosen)
+{
+    engine.refusedAudio = {1};
+    std::wstring afterRefusal = L"?";
+    Lines pairsAfterRefusal{L"?"};
+    ASSERT_TRUE(runPrefs(owner, choose(kPrefsAudioDevice, 1) + std::vector<UserScript::Step>{
+                                                                   look([&](HWND dlg) {
+                                                                       afterRefusal = comboSelection(dlg, kPrefsAudioDevice);
+                                                                       pairsAfterRefusal = comboEntries(dlg, kPrefsStereoPair);
+                                                                       engine.refusedAudio.clear();
+                                                                   })} +
+                                    choose(kPrefsAudioDevice, 1) + std::vector<UserScript::Step>{clickOk()}));
+    EXPECT_EQ(afterRefusal, L"");
+    EXPECT_EQ(pairsAfterRefusal, Lines{});
+    EXPECT_EQ(engine.device, 1) << "the refused device, chosen again, is sent again";
+    EXPECT_TRUE(engine.playing);
+
+    engine.device = -1;
+    engine.rate = 44100;
+    engine.playing = false;
+    lastStartWas(false);
+    std::wstring shown = L"?";
+    Lines pairs{L"?"};
+    ASSERT_TRUE(runPrefs(owner, std::vector<UserScript::Step>{look([&](HWND dlg) {
+                                    shown = comboSelection(dlg, kPrefsAudioDevice);
+                                    pairs = comboEntries(dlg, kPrefsStereoPair);
+                                })} + choose(kPrefsAudioDevice, 0) +
+                                    std::vector<UserScript::Step>{clickOk()}));
+    EXPECT_EQ(shown, L"");
+    EXPECT_EQ(pairs, Lines{});
+    const Calls expected = {setDevice(0), settings(44100, 512), settings(44100, 512), kStart};
+    EXPECT_EQ(engine.changes(), expected) << describe(engine.changes());
+    EXPECT_TRUE(engine.playing);
+}
+
 TEST_F(PrefsStandIn, AnEngineWithoutDevicesShowsEmptyListsAndSendsNothing)
 {
     engine.audio.clear();
@@ -318,3 +355,4 @@ TEST_F(PrefsStandIn, AnEngineWithoutDevicesShowsEmptyListsAndSendsNothing)
 }
 
 }  // namespace
+
