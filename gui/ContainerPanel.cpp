@@ -45,25 +45,35 @@ ContainerPanel::ContainerPanel(NativeOwned* parent, HWND parentWindow, Point pos
 
 ContainerPanel::~ContainerPanel()
 {
-    // The cache may be gone already at shut-down; it deleted its images then.
-    if (_backgroundImage != nullptr) {
-        if (ImageManager* cache = ImageManager::getInstance())
-            cache->releaseImage(_backgroundImage);
-        _backgroundImage = nullptr;
-    }
+    releaseBackground();
     for (Widget* widget : _widgets)
         delete widget;
     _widgets.clear();
 }
 
+Image* ContainerPanel::getBackgroundImage() const
+{
+    // The cache deletes every image when it is destroyed (at shut-down): from then on the
+    // panel has no picture, although it was given one.
+    if (_backgroundImage == nullptr || ImageManager::getInstance() == nullptr)
+        return nullptr;
+    return _backgroundImage;
+}
+
+void ContainerPanel::releaseBackground()
+{
+    if (Image* image = getBackgroundImage())
+        ImageManager::getInstance()->releaseImage(image);
+    _backgroundImage = nullptr;
+}
+
 void ContainerPanel::paint(DrawContext& context, Rect)
 {
-    if (_backgroundImage != nullptr) {
+    if (Image* background = getBackgroundImage()) {
         // The blend reads the same size from the picture as it writes: a picture smaller
         // than the panel is drawn at its own size, which it can give.
-        Size size{std::min(_size.width, _backgroundImage->getWidth()),
-                  std::min(_size.height, _backgroundImage->getHeight())};
-        context.drawImage(Point{0, 0}, size, _backgroundImage, Point{0, 0}, 1.0f);
+        Size size{std::min(_size.width, background->getWidth()), std::min(_size.height, background->getHeight())};
+        context.drawImage(Point{0, 0}, size, background, Point{0, 0}, 1.0f);
     }
     for (Widget* widget : _widgets)
         widget->draw(context);
@@ -83,20 +93,29 @@ void ContainerPanel::removeWidget(Widget* widget)
 
 void ContainerPanel::hover(Point point, int modifiers)
 {
-    for (Widget* widget : _widgets) {
-        if (widget->contains(point))
+    // Widget code may add, remove (and delete) widgets or destroy the window: the round
+    // goes over the widgets as they were, skips one taken out meanwhile and ends once the
+    // window has gone.
+    CallScope scope(*this);
+    const std::vector<Widget*> widgets = _widgets;
+    for (Widget* widget : widgets) {
+        if (!scope.alive())
+            return;
+        if (holds(widget) && widget->contains(point))
             widget->hover(point, modifiers);
     }
 }
 
 void ContainerPanel::mouseDown(Point point, int button, int modifiers)
 {
-    for (Widget* widget : _widgets) {
-        if (!widget->contains(point))
+    CallScope scope(*this);
+    const std::vector<Widget*> widgets = _widgets;
+    for (Widget* widget : widgets) {
+        if (!holds(widget) || !widget->contains(point))
             continue;
         _captured = widget;
         widget->mouseDown(point, button, modifiers);
-        redrawFor(widget);
+        redrawFor(widget, scope);
         return;
     }
 }
@@ -106,8 +125,9 @@ void ContainerPanel::mouseUp(Point point, int button, int modifiers)
     Widget* widget = _captured;
     if (widget == nullptr)
         return;
+    CallScope scope(*this);
     widget->mouseUp(point, button, modifiers);
-    redrawFor(widget);
+    redrawFor(widget, scope);
     _captured = nullptr;
 }
 
@@ -116,13 +136,21 @@ void ContainerPanel::drag(Point point, int button, int modifiers)
     Widget* widget = _captured;
     if (widget == nullptr)
         return;
+    CallScope scope(*this);
     widget->drag(point, button, modifiers);
-    redrawFor(widget);
+    redrawFor(widget, scope);
 }
 
-void ContainerPanel::redrawFor(Widget* widget)
+bool ContainerPanel::holds(Widget* widget) const
 {
-    if (widget->needsRedraw())
+    return std::find(_widgets.begin(), _widgets.end(), widget) != _widgets.end();
+}
+
+void ContainerPanel::redrawFor(Widget* widget, const CallScope& scope)
+{
+    // A widget that took itself out during its event belongs to its remover, who may have
+    // deleted it already: it is not asked.
+    if (scope.alive() && holds(widget) && widget->needsRedraw())
         InvalidateRect(_hwnd, nullptr, TRUE);
 }
 
@@ -130,7 +158,13 @@ void ContainerPanel::showPopupMenu(NativeMenu& menu, Point point) { menu.popup(t
 
 void ContainerPanel::attach() { attachObject(); }
 
-void ContainerPanel::setBackgroundImage(Image* image) { _backgroundImage = image; }
+void ContainerPanel::setBackgroundImage(Image* image)
+{
+    // The panel holds one use of its picture: the one it replaces goes back to the cache.
+    if (image != _backgroundImage)
+        releaseBackground();
+    _backgroundImage = image;
+}
 
 LRESULT CALLBACK ContainerPanel::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -8,8 +8,9 @@
 // Owned by its native window: WM_DESTROY deletes the object, which deletes its widgets
 // and gives its background image back to the image cache. Its destructor never
 // destroys the window. Application thread only; widget code runs from the panel's
-// window messages and may destroy the window (the object then goes when the message
-// returns).
+// window messages (or the event operations below) and may add widgets, take widgets out
+// (itself included, and then delete them) and destroy the window (the object then goes
+// when the message or operation returns).
 #pragma once
 
 #include <windows.h>
@@ -56,9 +57,11 @@ public:
     // Stores the object in the native window's user data again.
     virtual void attach();
 
-    // The image belongs to the image cache; the panel gives it back when destroyed.
+    // The image belongs to the image cache; the panel holds one use of it and gives it
+    // back when destroyed or when another image replaces it.
     void setBackgroundImage(Image* image);
-    Image* getBackgroundImage() const { return _backgroundImage; }
+    // Null once the image cache has been destroyed (it deleted its images then).
+    Image* getBackgroundImage() const;
     Widget* getCapturedWidget() const { return _captured; }
     const std::vector<Widget*>& getWidgets() const { return _widgets; }
 
@@ -67,8 +70,12 @@ public:
     static bool unregisterWindowClass(HINSTANCE instance);
 
 private:
-    // Repaints the whole panel when the widget asks for it.
-    void redrawFor(Widget* widget);
+    bool holds(Widget* widget) const;
+    // Repaints the whole panel when the widget, still in the list after its event, asks
+    // for it (and the window has not gone meanwhile).
+    void redrawFor(Widget* widget, const CallScope& scope);
+    // Gives the background image back to the cache, if the cache still exists.
+    void releaseBackground();
 
     std::vector<Widget*> _widgets;
     Widget* _captured = nullptr;

@@ -1,6 +1,6 @@
-// A container panel destroyed after the image cache has gone (as at shut-down): the
-// cache deleted its pictures then, and the panel has nothing left to give back. In a
-// program of its own, since the cache is not made again in a process.
+// A container panel that outlives the image cache (as at shut-down): the cache deleted
+// its pictures then, and the panel has nothing left to paint or give back. In a program
+// of its own, since the cache is not made again in a process.
 #include <gtest/gtest.h>
 
 #include "PanelHost.h"
@@ -24,10 +24,16 @@ TEST_F(ContainerPanelCacheGoneTest, PanelOutlivingTheCacheIsDestroyedQuietly)
     const std::wstring path = writePicturePng("late-background", 10, 10, PngBlock{0, 0, 0, 0, 9, 9, 9, 255});
     container->setBackgroundImage(ImageManager::getInstance()->getImage(path));
     settle();
+    ASSERT_EQ(kxGetWindowPixel(container->getHWND(), 5, 5), RGB(8, 8, 8));  // 9 x 255 / 256
     ImageManager::destroyInstance();
     ASSERT_EQ(ImageManager::getInstance(), nullptr);
     HWND hwnd = container->getHWND();
-    // Its paint would need the picture: the panel goes before anything repaints.
+    // The picture went with the cache: the panel has none left to paint (under
+    // AddressSanitizer a paint of the deleted picture is a use after free).
+    EXPECT_EQ(container->getBackgroundImage(), nullptr);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    settle();
+    EXPECT_EQ(kxGetWindowPixel(hwnd, 5, 5), GetSysColor(COLOR_BTNFACE));
     DestroyWindow(hwnd);
     EXPECT_FALSE(IsWindow(hwnd));
 }

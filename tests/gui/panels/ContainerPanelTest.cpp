@@ -302,6 +302,109 @@ TEST_F(ContainerPanelTest, RemovingAWidget)
     EXPECT_TRUE(otherLog.empty());
 }
 
+// Widget code may take widgets out of the panel and delete them, itself included, from
+// inside its own event: the panel asks nothing more of a widget that has gone, and the
+// round of hovers still reaches every widget that stays.
+TEST_F(ContainerPanelTest, WidgetsTakenOutAndDeletedDuringAnEvent)
+{
+    // On one kind of event, takes the victim (itself unless told otherwise) out of the
+    // panel and deletes it; it asks for a redraw after every event.
+    class Taking : public BoxWidget {
+    public:
+        Taking(std::vector<Event>& log, ContainerPanel* panel, const char* on, int* deletions)
+            : BoxWidget(log, "taking", Rect{10, 10, 100, 80}, RGB(0, 0, 0), deletions), _panel(panel), _on(on)
+        {
+            redraw = true;
+        }
+        void hover(Point p, int m) override { BoxWidget::hover(p, m), take("hover"); }
+        void mouseDown(Point p, int b, int m) override { BoxWidget::mouseDown(p, b, m), take("down"); }
+        void mouseUp(Point p, int b, int m) override { BoxWidget::mouseUp(p, b, m), take("up"); }
+        void drag(Point p, int b, int m) override { BoxWidget::drag(p, b, m), take("drag"); }
+        Widget* victim = this;
+
+    private:
+        void take(const std::string& what)
+        {
+            if (what != _on || victim == nullptr)
+                return;
+            _panel->removeWidget(victim);
+            delete victim;
+            victim = nullptr;
+        }
+        ContainerPanel* _panel;
+        std::string _on;
+    };
+    // Itself on its press, drag or release; on a hover, the widget in front of it.
+    for (const char* on : {"down", "drag", "up", "hover"}) {
+        SCOPED_TRACE(testing::Message() << "on " << on);
+        const bool itself = std::string(on) != "hover";
+        int deletions = 0;
+        auto* taking = new Taking(log, container, on, &deletions);
+        auto* other = new BoxWidget(log, "other", Rect{10, 10, 100, 80}, RGB(0, 0, 0), &deletions);
+        container->removeWidget(a);
+        container->removeWidget(b);
+        if (itself) {
+            container->addWidget(taking);
+            container->addWidget(other);
+        } else {
+            taking->victim = other;
+            container->addWidget(other);
+            container->addWidget(taking);
+        }
+        container->addWidget(a);
+        container->addWidget(b);
+        settle();
+        log.clear();
+        send(WM_MOUSEMOVE, 0, 20, 20);
+        send(WM_LBUTTONDOWN, MK_LBUTTON, 20, 20);
+        send(WM_MOUSEMOVE, MK_LBUTTON, 25, 25);
+        send(WM_LBUTTONUP, 0, 25, 25);
+
+        EXPECT_EQ(deletions, 1);
+        const std::string gone = itself ? "taking" : "other";
+        const auto last = std::find_if(log.rbegin(), log.rend(), [&](const Event& e) { return e.widget == gone; });
+        ASSERT_NE(last, log.rend());
+        EXPECT_EQ(last->what, on) << "the deleted widget was called after it went";
+        EXPECT_EQ(std::count(log.begin(), log.end(), Event{"a", "hover", 20, 20, -1, 0}), 1);
+        EXPECT_EQ(container->getWidgets(), (std::vector<Widget*>{itself ? other : taking, a, b}));
+        EXPECT_EQ(container->getCapturedWidget(), nullptr);
+        Widget* left = container->getWidgets().front();
+        container->removeWidget(left);
+        delete left;
+    }
+}
+
+// The panel holds one use of its picture: a picture it replaces goes back to the cache,
+// which loads the file again when it is asked for next.
+TEST_F(ContainerPanelTest, ReplacedBackgroundPictureGoesBackToTheCache)
+{
+    const std::wstring first = writePicturePng("replaced-first", 8, 8, PngBlock{0, 0, 0, 0, 255, 0, 0, 255});
+    const std::wstring second = writePicturePng("replaced-second", 8, 8, PngBlock{0, 0, 0, 0, 0, 0, 255, 255});
+    ImageManager* cache = ImageManager::getInstance();
+    container->setBackgroundImage(cache->getImage(first));
+    container->setBackgroundImage(cache->getImage(second));
+    // The same picture given again is still held once.
+    container->setBackgroundImage(container->getBackgroundImage());
+    ASSERT_TRUE(container->getBackgroundImage()->isLoaded());
+
+    // The first file changes on disk: only a picture that went back is loaded anew.
+    writePicturePng("replaced-first", 8, 8, PngBlock{0, 0, 0, 0, 0, 255, 0, 255});
+    Image* again = cache->getImage(first);
+    container->setBackgroundImage(again);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    settle();
+    EXPECT_EQ(kxGetWindowPixel(hwnd(), 150, 3), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(kxGetWindowPixel(hwnd(), 3, 3), RGB(0, 254, 0)) << "the replaced picture stayed in the cache";
+
+    // Taken off the panel, the last one goes back too: the cache reads the file again.
+    container->setBackgroundImage(nullptr);
+    writePicturePng("replaced-first", 8, 8, PngBlock{0, 0, 0, 0, 0, 0, 255, 255});
+    container->setBackgroundImage(cache->getImage(first));
+    InvalidateRect(hwnd(), nullptr, TRUE);
+    settle();
+    EXPECT_EQ(kxGetWindowPixel(hwnd(), 3, 3), RGB(0, 0, 254));
+}
+
 TEST_F(ContainerPanelTest, DestructionDeletesTheWidgetsOnce)
 {
     int deletions = 0;
