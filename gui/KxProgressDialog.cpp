@@ -130,6 +130,12 @@ bool KxProgressDialog::progressed()
     if (_calls % kQuietEvery != 0) {
         MSG msg{};
         for (int i = 0; i < kMessagesPerLoop && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) {
+            // The quit request comes whatever the range asked for; it belongs to the
+            // program's own loop, so it goes back (and no more repaints are taken now).
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

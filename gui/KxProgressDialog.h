@@ -2,7 +2,8 @@
 // a progress bar and optionally a Cancel button. It disables its owner while it exists,
 // and lets the window system breathe by handling a few waiting messages on 15 of every
 // 16 progress calls (repaints of every window of the thread, then input of the progress
-// window). The work learns about Cancel from the result of each progress call.
+// window); a quit request met there is left for the program's loop. The work learns
+// about Cancel from the result of each progress call.
 //
 // The window manager's close request on the progress window counts as Cancel when the
 // window has a Cancel button and is ignored when it has none: the window only goes

@@ -114,6 +114,25 @@ TEST_F(ProgressTest, EverySixteenthCallHandlesNoMessages)
     }
 }
 
+// The quit request arrives whatever message range is asked for: the progress calls that
+// handle messages leave it for the program's own loop, with its exit code, and still take
+// the progress window's input.
+TEST_F(ProgressTest, QuitRequestIsLeftForTheProgramsLoop)
+{
+    HWND window = open(owner, true);
+    PostQuitMessage(7);
+    ASSERT_TRUE(PostMessageW(window, kProbe, 0, 0));
+    for (int call = 1; call <= 3; ++call) {
+        ASSERT_TRUE(dialog->step(L"working"));
+    }
+    MSG m{};
+    EXPECT_FALSE(PeekMessageW(&m, window, kProbe, kProbe, PM_NOREMOVE)) << "the window's messages waited";
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit request was lost";
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST_F(ProgressTest, CancelClickIsSeenByTheCallsThatHandleMessages)
 {
     HWND window = open(owner, true);
