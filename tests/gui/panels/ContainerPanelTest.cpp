@@ -327,9 +327,10 @@ TEST_F(ContainerPanelTest, WidgetsTakenOutAndDeletedDuringAnEvent)
         {
             if (what != _on || victim == nullptr)
                 return;
-            _panel->removeWidget(victim);
-            delete victim;
-            victim = nullptr;
+            Widget* going = victim;
+            victim = nullptr;  // before the delete, which may be of this widget
+            _panel->removeWidget(going);
+            delete going;
         }
         ContainerPanel* _panel;
         std::string _on;
