@@ -339,7 +339,8 @@ void Prefs::fillDeviceList()
     resetCombo(_dialog, kPrefsAudioDevice);
     int32_t current = -1;
     const std::vector<AudioDeviceRecord> records = listAudioDevices(current);
-    _deviceInUse = current != -1;
+    _deviceInUse = std::any_of(records.begin(), records.end(),
+                               [current](const AudioDeviceRecord& record) { return record.id == current; });
     const int api = selection(kPrefsHostApi, _hostApiCodes.size());
     if (records.empty() || api < 0)
         return;

@@ -9,8 +9,8 @@
 // set and audio was running when the dialog opened or the last start had failed. A
 // failed restart, a refused audio device and a refused MIDI device are reported with a
 // message box; a refused MIDI device is shown unchecked again. Without an audio device in
-// use (none set, or a refused one) the device list shows none chosen. A recording is
-// stopped before the sample rate changes.
+// use (none set, a refused one, or one the engine no longer lists) the device list shows
+// none chosen. A recording is stopped before the sample rate changes.
 //
 // Application thread only: the dialog's modal loop runs inside the main window's command
 // handling. The engine is reached through engineCall (app/windows/EngineAccess.h).
@@ -94,7 +94,8 @@ private:
     std::vector<int> _bufferSizes;
     bool _wasPlaying = false;
     HWND _owner;
-    // Whether the engine had a device in use when the device list was last filled.
+    // Whether the engine's device was among the listed ones when the device list was last
+    // filled.
     bool _deviceInUse = false;
 };
 

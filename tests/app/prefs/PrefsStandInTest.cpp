@@ -313,22 +313,26 @@ TEST_F(PrefsStandIn, WithoutADeviceInUseNoneIsShownAndEachCanBeChosen)
     EXPECT_EQ(engine.device, 1) << "the refused device, chosen again, is sent again";
     EXPECT_TRUE(engine.playing);
 
-    engine.device = -1;
-    engine.rate = 44100;
-    engine.playing = false;
-    lastStartWas(false);
-    std::wstring shown = L"?";
-    Lines pairs{L"?"};
-    ASSERT_TRUE(runPrefs(owner, std::vector<UserScript::Step>{look([&](HWND dlg) {
-                                    shown = comboSelection(dlg, kPrefsAudioDevice);
-                                    pairs = comboEntries(dlg, kPrefsStereoPair);
-                                })} + choose(kPrefsAudioDevice, 0) +
-                                    std::vector<UserScript::Step>{clickOk()}));
-    EXPECT_EQ(shown, L"");
-    EXPECT_EQ(pairs, Lines{});
-    const Calls expected = {setDevice(0), settings(44100, 512), settings(44100, 512), kStart};
-    EXPECT_EQ(engine.changes(), expected) << describe(engine.changes());
-    EXPECT_TRUE(engine.playing);
+    // None set, and one the engine does not list.
+    for (int32_t device : {-1, 7}) {
+        SCOPED_TRACE(device);
+        engine.device = device;
+        engine.rate = 44100;
+        engine.playing = false;
+        lastStartWas(false);
+        std::wstring shown = L"?";
+        Lines pairs{L"?"};
+        ASSERT_TRUE(runPrefs(owner, std::vector<UserScript::Step>{look([&](HWND dlg) {
+                                        shown = comboSelection(dlg, kPrefsAudioDevice);
+                                        pairs = comboEntries(dlg, kPrefsStereoPair);
+                                    })} + choose(kPrefsAudioDevice, 0) +
+                                        std::vector<UserScript::Step>{clickOk()}));
+        EXPECT_EQ(shown, L"");
+        EXPECT_EQ(pairs, Lines{});
+        const Calls expected = {setDevice(0), settings(44100, 512), settings(44100, 512), kStart};
+        EXPECT_EQ(engine.changes(), expected) << describe(engine.changes());
+        EXPECT_TRUE(engine.playing);
+    }
 }
 
 TEST_F(PrefsStandIn, AnEngineWithoutDevicesShowsEmptyListsAndSendsNothing)
