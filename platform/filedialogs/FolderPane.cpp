@@ -36,11 +36,15 @@ bool readFolder(const std::wstring& folder, const FileFilter* files, std::vector
         if (e->d_name[0] == '.') {
             continue;   // ".", ".." and hidden names
         }
+        FolderEntry entry{};
+        if (!platform::nameFromUtf8(e->d_name, entry.name)) {
+            continue;   // a name wide text can't carry back
+        }
         struct stat st {};
         if (fstatat(fd, e->d_name, &st, 0) != 0) {
             continue;   // a broken link or an entry gone meanwhile
         }
-        FolderEntry entry{platform::fromUtf8(e->d_name), S_ISDIR(st.st_mode)};
+        entry.folder = S_ISDIR(st.st_mode);
         if (entry.folder) {
             folders.push_back(std::move(entry));
         } else if (files != nullptr && files->matches(entry.name)) {

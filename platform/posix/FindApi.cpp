@@ -52,8 +52,8 @@ KXAPI HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileDat
     WildcardPattern pattern(mask);
     auto search = std::make_shared<FindSearch>();
     while (dirent* entry = readdir(directory)) {
-        std::wstring name = fromUtf8(entry->d_name);
-        if (name.size() >= MAX_PATH || !pattern.matches(name))
+        std::wstring name;
+        if (!nameFromUtf8(entry->d_name, name) || name.size() >= MAX_PATH || !pattern.matches(name))
             continue;
         FileStat properties;
         if (properties.read(dirfd(directory), entry->d_name) != 0)

@@ -27,6 +27,12 @@ std::wstring fromUtf8(const std::string& text)
     return fromUtf8(text.c_str());
 }
 
+bool nameFromUtf8(const char* name, std::wstring& out)
+{
+    out = fromUtf8(name);
+    return toUtf8(out) == name;
+}
+
 std::string nativePath(const wchar_t* path)
 {
     std::string out = toUtf8(path);

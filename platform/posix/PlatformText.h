@@ -10,6 +10,9 @@ std::string toUtf8(const wchar_t* text);   // null gives ""
 std::string toUtf8(const std::wstring& text);
 std::wstring fromUtf8(const char* text);   // null gives L""
 std::wstring fromUtf8(const std::string& text);
+// A name read from the file system as wide text; false when its bytes are not valid UTF-8,
+// since the wide text would then name another file (or none) when it goes back.
+bool nameFromUtf8(const char* name, std::wstring& out);
 // A Win32 path argument as a native path: UTF-8, "\" read as "/".
 std::string nativePath(const wchar_t* path);
 std::string nativePath(const char* path);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "DialogDriver.h"
 
 using namespace std::string_literals;
@@ -333,6 +335,24 @@ TEST_F(FileDialogTest, MultiSelectionComesBackAsFolderAndNames)
             EXPECT_EQ(static_cast<size_t>(r.buffer[0]), songs.size() + 5 + 5 + 4);
         }
     }
+}
+
+// A file name whose bytes are no UTF-8 is not listed: its wide text would name another file
+// (the one literally named with the replacement character) or none.
+TEST_F(FileDialogTest, NamesThatAreNoUtf8AreNotListed)
+{
+    std::ofstream(narrow(t.path()) + "/\xFF" "bad.mid") << "x";
+    std::ofstream(narrow(t.path()) + "/\xEF\xBF\xBD" "bad.mid") << "x";
+    FileRequest r(t.path(), kTypes, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
+    std::vector<std::wstring> shown;
+    UserScript s({onDialog([&](HWND dlg) {
+        shown = listed(dlg);
+        return clickItem(dlg, L"\uFFFDbad.mid", 2);
+    })});
+    ASSERT_TRUE(GetOpenFileNameW(&r.ofn));
+    ASSERT_FALSE(s.timedOut()) << "stuck after step " << s.stepsDone();
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"songs/", L"\uFFFDbad.mid"}));
+    EXPECT_EQ(r.file(), t.sub(L"\uFFFDbad.mid"));
 }
 
 TEST(FileDialogRecord, BadRecordsFailWithTheirCode)

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,23 @@ TEST_F(Wildcards, DotEntriesAttributesAndErrors)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(FindClose(reinterpret_cast<HANDLE>(0x4444)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+// A name whose bytes are no UTF-8 can't be carried by wide text: it would come back as
+// the name of another file (here the one literally named so), so it is not listed.
+TEST_F(Wildcards, NamesThatAreNoUtf8AreLeftOut)
+{
+    write("\xFF" "bad.txt", "x");
+    write("\xEF\xBF\xBD" "bad.txt", "x");
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((folder.wstring() + L"/*bad.txt").c_str(), &data);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    std::vector<std::wstring> seen;
+    do {
+        seen.push_back(data.cFileName);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    EXPECT_EQ(seen, std::vector<std::wstring>{L"\uFFFDbad.txt"});
 }
 
 } // namespace
