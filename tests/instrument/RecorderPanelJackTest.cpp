@@ -3,9 +3,6 @@
 // buttons while the instrument plays, read back with the audio-file library; the label
 // and the buttons through each state; a recording the engine refuses; offline rendering
 // switched on, and the window closed, while recording.
-#include <pa_jack.h>
-#include <unistd.h>
-
 #include <cmath>
 
 #include <KorvexEngine.h>
@@ -14,6 +11,7 @@
 #include <kx/WindowTestAPI.h>
 
 #include "InstrumentTestSupport.h"
+#include "LiveMainWindow.h"
 #include "MainWindowSupport.h"
 #include "RecordingTestSupport.h"
 
@@ -35,47 +33,12 @@ double rms(const recording_test::ReadBack& file)
 // Runs the loop (the audio runs meanwhile) for that long.
 void keepRunning(DWORD ms) { kxRunFor(ms); }
 
-class RecorderPanelTest : public ::testing::Test {
+class RecorderPanelTest : public LiveMainWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        setUpProgram();
-        // A stream name of this process's own on the shared server.
-        static const std::string stream = "kxrecorder-" + std::to_string(getpid());
-        PaJack_SetClientName(stream.c_str());
-    }
+    static void SetUpTestSuite() { setUpLiveProgram("kxrecorder"); }
 
-    void SetUp() override
-    {
-        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        const int32_t device = instrumenttest::jackSystemDevice();
-        ASSERT_GE(device, 0) << "the JACK dummy server is listed";
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, kRate, 256), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
-        input = instrumenttest::addScriptedInput();
-        window = showMainWindow();
-        ASSERT_NE(window, nullptr);
-        recorder = recorderOf(window);
-        ASSERT_TRUE(recorder.found());
-    }
-    void TearDown() override
-    {
-        closeMainWindows();
-        op(KE_ENGINE_AUDIO_STOP);
-        op(KE_ENGINE_SHUTDOWN);
-        settle();
-        kxSetMessageBoxAnswer(IDOK);
-    }
+    void beforeMainWindow() override { input = instrumenttest::addScriptedInput(); }
 
-    // The choose button, then the file typed into the save dialog.
-    bool chooseFile(const std::wstring& path)
-    {
-        UserScript script({choose(path)});
-        clickMiddle(recorder.choose);
-        return run(script);
-    }
     // A note that sounds without breath (its velocity sets the loudness).
     void playNote() { input->put(instrumenttest::noteOn(0, 69, 110)); }
     // The file chosen, a note played and the record button pressed; the loop then runs
@@ -92,8 +55,6 @@ protected:
 
     TempFolder folder;
     instrumenttest::ScriptedInput* input = nullptr;
-    HWND window = nullptr;
-    Recorder recorder;
 };
 
 TEST_F(RecorderPanelTest, RecordsAWavFileOfTheOutputThroughTheFileDialogAndTheButtons)

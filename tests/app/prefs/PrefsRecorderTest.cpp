@@ -12,6 +12,7 @@
 
 #include "EngineMidiSupport.h"
 #include "FakeEngine.h"
+#include "LiveMainWindow.h"
 #include "MainWindowSupport.h"
 #include "PrefsDriver.h"
 #include "RecordingTestSupport.h"
@@ -26,21 +27,15 @@ namespace {
 
 constexpr int kRate = 48000;
 
-class PrefsRecorder : public ::testing::Test {
+class PrefsRecorder : public LiveMainWindow {
 protected:
-    static void SetUpTestSuite() { setUpProgram(); }
+    static void SetUpTestSuite() { setUpLiveProgram("kxprefsrecorder"); }
 
     void SetUp() override
     {
-        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(korvex::test::chooseJackSystemDevice(256));
-        ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
-        op(KE_ENGINE_INSTRUMENT_ADD);
-        window = showMainWindow();
-        ASSERT_NE(window, nullptr);
-        recorder = recorderOf(window);
-        ASSERT_TRUE(recorder.found());
-
+        LiveMainWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         engine.audio = {{0, KE_HOSTAPI_JACK, "system", 2, {kRate, 44100}, {256, 512}}};
         engine.device = 0;
         engine.rate = kRate;
@@ -52,37 +47,22 @@ protected:
                 shownAtSettings.push_back(recorder.enabled() + " " + narrowPath(recorder.text()));
         };
     }
-    void TearDown() override
+    // A take started through the panel, then recorded for a moment.
+    void recordTake(const std::wstring& path)
     {
-        closeMainWindows();
-        op(KE_ENGINE_AUDIO_STOP);
-        op(KE_ENGINE_SHUTDOWN);
-        settle();
-    }
-
-    // A file chosen in the save dialog, then the record button.
-    void startTake(const std::wstring& path)
-    {
-        UserScript script({choose(path)});
-        clickMiddle(recorder.choose);
-        ASSERT_TRUE(run(script));
-        clickMiddle(recorder.record);
-        settle();
+        ASSERT_TRUE(startTake(path));
         kxRunFor(300);
-        ASSERT_EQ(recorder.enabled(), "-+-");
     }
 
     FakeEngine engine;
     TempFolder folder;
-    HWND window = nullptr;
-    Recorder recorder;
     std::vector<std::string> shownAtSettings;
 };
 
 TEST_F(PrefsRecorder, ANewRateEndsTheTakeThroughThePanelBeforeTheRateIsSent)
 {
     const std::wstring take = folder.sub(L"before-rate.wav");
-    startTake(take);
+    recordTake(take);
     ASSERT_TRUE(prefstest::runPrefs(window, prefstest::choose(korvex::samplerapp::kPrefsSampleRate, 1) +
                                                 std::vector<UserScript::Step>{prefstest::clickOk()}));
     EXPECT_EQ(shownAtSettings, std::vector<std::string>{"--+ Empty"});
@@ -102,7 +82,7 @@ TEST_F(PrefsRecorder, ANewRateEndsTheTakeThroughThePanelBeforeTheRateIsSent)
 
 TEST_F(PrefsRecorder, ANewBufferSizeLeavesTheTakeGoing)
 {
-    startTake(folder.sub(L"buffer.wav"));
+    recordTake(folder.sub(L"buffer.wav"));
     ASSERT_TRUE(prefstest::runPrefs(window, prefstest::choose(korvex::samplerapp::kPrefsBufferSize, 1) +
                                                 std::vector<UserScript::Step>{prefstest::clickOk()}));
     EXPECT_EQ(shownAtSettings, std::vector<std::string>{"-+- buffer"});

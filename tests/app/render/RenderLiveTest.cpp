@@ -2,9 +2,6 @@
 // the JACK dummy server and the recorder panel records: the panel's take ends when the
 // render switches offline rendering on, the render is written, and afterwards audio plays
 // live again, without a message, and the panel records a new take.
-#include <pa_jack.h>
-#include <unistd.h>
-
 #include <KorvexEngine.h>
 #include <gtest/gtest.h>
 #include <kx/TestHooks.h>
@@ -12,7 +9,7 @@
 
 #include <string>
 
-#include "JackDevices.h"
+#include "LiveMainWindow.h"
 #include "MainWindowSupport.h"
 #include "RecordingTestSupport.h"
 #include "RenderDriver.h"
@@ -25,46 +22,9 @@ namespace {
 
 constexpr int kRate = 48000;
 
-class RenderLive : public ::testing::Test {
+class RenderLive : public LiveMainWindow {
 protected:
-    static void SetUpTestSuite()
-    {
-        setUpProgram();
-        static const std::string stream = "kxrenderlive-" + std::to_string(getpid());
-        PaJack_SetClientName(stream.c_str());
-    }
-
-    void SetUp() override
-    {
-        ASSERT_EQ(op(KE_ENGINE_INITIALIZE), KE_RESULT_DONE);
-        ASSERT_TRUE(korvex::test::chooseJackSystemDevice(256));
-        ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
-        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
-        window = showMainWindow();
-        ASSERT_NE(window, nullptr);
-        recorder = recorderOf(window);
-        ASSERT_TRUE(recorder.found());
-    }
-    void TearDown() override
-    {
-        closeMainWindows();
-        op(KE_ENGINE_AUDIO_STOP);
-        op(KE_ENGINE_SHUTDOWN);
-        settle();
-        kxSetMessageBoxAnswer(IDOK);
-    }
-
-    // A file chosen in the panel's save dialog, then the record button.
-    bool startTake(const std::wstring& path)
-    {
-        UserScript script({choose(path)});
-        clickMiddle(recorder.choose);
-        if (!run(script))
-            return false;
-        clickMiddle(recorder.record);
-        settle();
-        return recorder.enabled() == "-+-";
-    }
+    static void SetUpTestSuite() { setUpLiveProgram("kxrenderlive"); }
 
     uint8_t playing()
     {
@@ -74,8 +34,6 @@ protected:
     }
 
     TempFolder folder;
-    HWND window = nullptr;
-    Recorder recorder;
 };
 
 TEST_F(RenderLive, AfterARenderAudioPlaysLiveAndThePanelRecordsAgain)
