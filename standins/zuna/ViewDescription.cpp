@@ -669,6 +669,14 @@ bool ViewDescription::parse(const char* data, size_t size, ViewDescription& out,
         }
         return false;
     }
+    // No entity declarations: a reference in an attribute is expanded each time the
+    // attribute is read, without the parser's limits, so a few kB of file could stand
+    // for gigabytes of text. The vocabulary needs none.
+    const xmlDtd* dtd = doc->intSubset;
+    if (dtd != nullptr && (dtd->entities != nullptr || dtd->pentities != nullptr)) {
+        error = "declares entities, which a description does not use";
+        return false;
+    }
     Reader reader(out, error);
     return reader.readView(xmlDocGetRootElement(doc.get()));
 }

@@ -9,8 +9,8 @@
 // group's corner), the controls <knob>, <choice> and <spin> (a stepped number in a box:
 // a choice without items), and the buttons <button> (sends one value to its parameter)
 // and <filebutton> (asks for a file and sends a command with its path). ranges="shown"
-// puts each knob's and spin's range under it. A file that is missing,
-// not a regular file, larger than kMaxFileSize, not well-formed, or that names an
+// puts each knob's and spin's range under it. A file that is missing, not a regular
+// file, larger than kMaxFileSize, not well-formed, declares entities, or that names an
 // unknown element or attribute, lacks a required attribute, gives a number that does
 // not read whole, a range, default or step that does not fit, or puts anything
 // outside the view is refused as a whole. What the controls' parameter names mean is

@@ -40,6 +40,15 @@ std::string viewWith(const std::string& inside, const std::string& attributes = 
     return "<?xml version=\"1.0\"?>\n<view " + attributes + ">\n" + inside + "\n</view>\n";
 }
 
+std::string repeated(const std::string& text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 struct BadFile {
     const char* name;
     std::string text;
@@ -85,6 +94,13 @@ std::vector<BadFile> badFiles()
          viewWith(R"(<knob param="voiceMode" x="10" y="10" size="40" label="V" min="0" max="2" default="1"/>)")},
         {"external_entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE view [<!ENTITY secret SYSTEM \"/etc/hostname\">]>\n" +
                                 viewWith(R"(<label x="1" y="1" width="90" height="20" text="&secret;"/>)").substr(22)},
+        // 13 kB of file that would read as 10 MB of label text (and a few more kB as
+        // gigabytes): entity references in attributes are expanded where they are read.
+        {"entity_expansion", "<?xml version=\"1.0\"?>\n<!DOCTYPE view [<!ENTITY e \"" + std::string(10000, 'x') +
+                                 "\">]>\n" +
+                                 viewWith(R"(<label x="1" y="1" width="90" height="20" text=")" + repeated("&e;", 1000) +
+                                          "\"/>")
+                                     .substr(22)},
     };
 }
 
@@ -110,6 +126,12 @@ TEST(ZunaViewDescription, AFileThatDescribesNoDrawableViewMakesNoView)
                   KSE_RESULT_BAD_DESCRIPTION);
         EXPECT_EQ(view, 0);
     }
+
+    // A document type without declarations is no fault.
+    ASSERT_EQ(createView(writeFile("doctype.xml", "<!DOCTYPE view>\n" + viewWith(kGoodKnob).substr(22)), view,
+                         engine.handle()),
+              KSE_RESULT_OK);
+    EXPECT_EQ(zunaCall(view, KSE_VIEW_DESTROY), KSE_RESULT_OK);
 
     // The same small file, put right, makes a view of its size.
     ASSERT_EQ(createView(writeFile("good.xml", viewWith(kGoodKnob)), view, engine.handle()), KSE_RESULT_OK);
