@@ -96,8 +96,9 @@ public:
 
     // Presets: ".zuna" files holding exactly the engine's state chunk. Each is true only
     // when the whole file was written, or read and accepted by the engine; a failed save
-    // leaves the file that was there unchanged. The dialogs are "Save zuna file" and
-    // "Load zuna file".
+    // leaves the file that was there unchanged and tells the user with a message box (a
+    // cancelled dialog is no failure). A failed load changes nothing and is not reported.
+    // The dialogs are "Save zuna file" and "Load zuna file".
     bool saveZunaFile();
     bool loadZunaFile();
     // The user's "default.zuna" in the program's application-data folder.
@@ -127,6 +128,8 @@ private:
     AudioFileRecorderGUI* recorderPanel() const;
     PlayerPanel* playerPanel() const;
     bool saveChunkFile(const std::wstring& path);
+    // The message box of a save that wrote nothing (over the main window when there).
+    void reportFailedSave(const std::wstring& path) const;
     bool loadChunkFile(const std::wstring& path);
 
     intptr_t _engine;

@@ -9,7 +9,9 @@
 #include <KorvexProduct.h>
 
 #include "gui/FileSelect.h"
+#include "gui/MainWindow.h"
 #include "runtime/LogLine.h"
+#include "runtime/MessageBoxes.h"
 #include "runtime/PathUtils.h"
 #include "runtime/TextConversion.h"
 #include "runtime/WholeFile.h"
@@ -49,6 +51,15 @@ std::wstring presetArgument()
 
 }  // namespace
 
+void SMPLModule::reportFailedSave(const std::wstring& path) const
+{
+    // The save dialog closes the same way whether or not the file was written, so a
+    // failure would otherwise look like a saved preset.
+    messageBox(_mainWindow != nullptr ? _mainWindow->getHWND() : nullptr,
+               toWide(std::string(kFirmName) + " " + kProductName),
+               L"The preset could not be saved into " + (path.empty() ? std::wstring(L"default.zuna") : path) + L".");
+}
+
 bool SMPLModule::saveChunkFile(const std::wstring& path)
 {
     void* data = nullptr;
@@ -70,7 +81,13 @@ bool SMPLModule::loadChunkFile(const std::wstring& path)
 bool SMPLModule::saveZunaFile()
 {
     const std::wstring path = selectFileOfType(L"Save zuna file", kPresetExtension, false);
-    return !path.empty() && saveChunkFile(path);
+    if (path.empty())
+        return false;
+    if (!saveChunkFile(path)) {
+        reportFailedSave(path);
+        return false;
+    }
+    return true;
 }
 
 bool SMPLModule::loadZunaFile()
@@ -82,7 +99,11 @@ bool SMPLModule::loadZunaFile()
 bool SMPLModule::saveDefault()
 {
     const std::wstring path = userDefaultPreset();
-    return !path.empty() && saveChunkFile(path);
+    if (path.empty() || !saveChunkFile(path)) {
+        reportFailedSave(path);
+        return false;
+    }
+    return true;
 }
 
 bool SMPLModule::loadDefault()

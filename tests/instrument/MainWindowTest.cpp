@@ -15,6 +15,7 @@
 
 #include <KorvexEngine.h>
 #include <gtest/gtest.h>
+#include <kx/TestHooks.h>
 #include <kx/WindowTestAPI.h>
 
 #include "InstrumentLog.h"
@@ -437,6 +438,56 @@ TEST_F(MainWindowTest, ASaveThroughTheMenuIntoAShortWriteLeavesTheOldPreset)
     limit.reset();
     EXPECT_EQ(readBytes(narrowPath(preset)), old);
     EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"keep.zuna"});
+}
+
+// The last message box's text when one came since count boxes, else empty.
+std::wstring boxSince(int count)
+{
+    if (kxGetMessageBoxCount() == count)
+        return {};
+    wchar_t caption[64] = {};
+    wchar_t text[512] = {};
+    kxGetLastMessageBox(caption, 64, text, 512, nullptr);
+    return std::wstring(caption) + L": " + text;
+}
+
+// A save from the File menu that writes nothing tells the user so; otherwise the dialog
+// closes as after a save and the sound is lost at exit.
+TEST_F(MainWindowTest, ASaveFromTheFileMenuThatWritesNothingTellsTheUser)
+{
+    HWND window = showInstrument(chunkWithGain(1.3f));
+    ASSERT_NE(window, nullptr);
+    const std::wstring unwritable = L"/proc/self/preset.zuna";
+    const std::wstring preset = folder.sub(L"mine.zuna");
+    struct Case {
+        const char* what;
+        int position;
+        std::vector<UserScript::Step> answer;
+        bool folderForDefault;
+        std::wstring box;
+    };
+    const std::wstring failed = L"Ovak Zef USB: The preset could not be saved into ";
+    const std::vector<Case> cases = {
+        {"Save as... into a place where no file can be made", 1, {choose(unwritable)}, false,
+         failed + unwritable + L"."},
+        {"Save as default with a folder in the way", 2, {}, true, failed + widePath(userDefaultPreset()) + L"."},
+        {"a cancelled Save as...", 1, {cancel()}, false, L""},
+        {"a Save as... that writes the file", 1, {choose(preset)}, false, L""},
+        {"a Save as default that writes the file", 2, {}, false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        std::filesystem::remove_all(userDefaultPreset(), error);
+        if (c.folderForDefault)
+            std::filesystem::create_directories(userDefaultPreset());
+        const int boxes = kxGetMessageBoxCount();
+        ASSERT_TRUE(menuCommand(window, 0, c.position, c.answer));
+        EXPECT_EQ(boxSince(boxes), c.box);
+        EXPECT_LE(kxGetMessageBoxCount(), boxes + 1);
+    }
+    EXPECT_EQ(readBytes(narrowPath(preset)), chunkWithGain(1.3f));
+    EXPECT_EQ(readBytes(userDefaultPreset()), chunkWithGain(1.3f));
 }
 
 TEST_F(MainWindowTest, AfterTheWindowWentSettingsAndOfflineSwitchesTouchNothingGone)
