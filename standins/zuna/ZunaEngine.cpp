@@ -69,6 +69,7 @@ int32_t ZunaEngine::start(bool offline)
     std::lock_guard<std::mutex> lock(_writerLock);
     _control.offline = offline;
     ++_control.resetSerial;
+    _askedResetSerial.store(_control.resetSerial, std::memory_order_release);
     publishLocked();
     return KSE_RESULT_OK;
 }
@@ -77,6 +78,7 @@ int32_t ZunaEngine::stop()
 {
     std::lock_guard<std::mutex> lock(_writerLock);
     ++_control.resetSerial;
+    _askedResetSerial.store(_control.resetSerial, std::memory_order_release);
     publishLocked();
     return KSE_RESULT_OK;
 }
@@ -131,6 +133,11 @@ ParameterSet ZunaEngine::parameters()
 
 EngineActivity ZunaEngine::activity() const
 {
+    // Stopped (or started, before the first block): the last block's note and level
+    // are no longer played; no block may come for a long time.
+    if (_askedResetSerial.load(std::memory_order_acquire) != _shownResetSerial.load(std::memory_order_acquire)) {
+        return EngineActivity{0, -1, 0.0f};
+    }
     return EngineActivity{_breath.load(std::memory_order_relaxed), _note.load(std::memory_order_relaxed),
                           _peak.load(std::memory_order_relaxed)};
 }
@@ -146,6 +153,7 @@ void ZunaEngine::publishActivity(const float* left, const float* right, uint32_t
     _peak.store(std::max(blockPeak, held), std::memory_order_relaxed);
     _breath.store(_synth.breath(), std::memory_order_relaxed);
     _note.store(_synth.playingNote(), std::memory_order_relaxed);
+    _shownResetSerial.store(_appliedResetSerial, std::memory_order_release);
 }
 
 int32_t ZunaEngine::process(const KSE_EVENT_BLOCK* events, float* const* outputs, intptr_t frames)
@@ -159,6 +167,8 @@ int32_t ZunaEngine::process(const KSE_EVENT_BLOCK* events, float* const* outputs
         const Control& control = _mailbox.current();
         if (control.resetSerial != _appliedResetSerial || control.sampleRate != _appliedSampleRate) {
             _synth.reset();
+            // The level held from before the reset is not this sound's.
+            _peak.store(0.0f, std::memory_order_relaxed);
             _appliedResetSerial = control.resetSerial;
             _appliedSampleRate = control.sampleRate;
         }

@@ -24,7 +24,8 @@
 namespace korvex {
 namespace Zuna {
 
-// What the instrument is doing, as the last block left it.
+// What the instrument is doing, as the last block left it; nothing (breath 0, no note,
+// silence) once a stop or start has asked for a reset that no block has made yet.
 struct EngineActivity {
     int breath;  // the last breath controller value received (0 .. 127), 0 after a reset
     int note;    // the newest held note (0 .. 127), -1 when none is held
@@ -80,10 +81,14 @@ private:
     uint32_t _appliedResetSerial;
     int32_t _appliedSampleRate;
 
+    // The reset the application thread asked for last (written under _writerLock).
+    std::atomic<uint32_t> _askedResetSerial{0};
+
     // Written by the audio thread only, read by anyone.
     std::atomic<int32_t> _breath{0};
     std::atomic<int32_t> _note{-1};
     std::atomic<float> _peak{0.0f};
+    std::atomic<uint32_t> _shownResetSerial{0};  // the reset the published activity follows
     static_assert(std::atomic<float>::is_always_lock_free, "the audio thread never waits");
 };
 

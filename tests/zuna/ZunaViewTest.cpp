@@ -271,6 +271,35 @@ TEST_F(ZunaViewTest, IdleRepaintsTheBreathMeterAfterABreathMessage)
     EXPECT_EQ(countDifferent(quiet, after, RECT{0, 0, 760, 300}, 0), 0) << "back to the quiet picture";
 }
 
+// The host stops the engine (audio stopped, a dialog open, a device that does not
+// start): nothing sounds, and the view says so instead of holding the last block's
+// note and level; started again, it plays afresh from silence.
+TEST_F(ZunaViewTest, AStoppedEngineShowsNoNoteBreathOrLevel)
+{
+    ViewHost view(engine, parent);
+    view.tick();
+    const PngImage quiet = view.picture("stopped-quiet.png");
+    engine.render({breath(0, 0, 100), noteOn(0, 0, 69, 100)}, 4800);
+    view.tick();
+    const PngImage playing = view.picture("stopped-playing.png");
+    ASSERT_GT(countDifferent(quiet, playing, kNoteBox, 40), 30);
+    ASSERT_GT(countNear(playing, kPeakBar, kAccent, 40), 100);
+
+    ASSERT_EQ(engine.call(KSE_STOP), KSE_RESULT_OK);
+    view.tick();
+    EXPECT_EQ(countDifferent(quiet, view.picture("stopped.png"), RECT{0, 0, 760, 300}, 0), 0)
+        << "no note, no breath, no level";
+
+    // Started again: the first block plays from a reset instrument, and the level held
+    // from before the stop is gone with it.
+    ASSERT_EQ(engine.call(KSE_START), KSE_RESULT_OK);
+    view.tick();
+    EXPECT_EQ(countDifferent(quiet, view.picture("started.png"), RECT{0, 0, 760, 300}, 0), 0);
+    engine.render({}, 256);
+    view.tick();
+    EXPECT_EQ(countDifferent(quiet, view.picture("started-block.png"), RECT{0, 0, 760, 300}, 0), 0);
+}
+
 TEST_F(ZunaViewTest, IdleShowsValuesAChunkLoadChanged)
 {
     ViewHost view(engine, parent);
