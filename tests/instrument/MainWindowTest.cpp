@@ -507,6 +507,48 @@ TEST_F(MainWindowTest, AfterTheWindowWentSettingsAndOfflineSwitchesTouchNothingG
     EXPECT_EQ(mainWindows().size(), 1u);
 }
 
+// The main window goes while one of its dialogs runs (as when the program is told to end
+// then): the dialog ends without acting, and the command that opened it touches nothing of
+// the window when the dialog returns.
+TEST_F(MainWindowTest, ClosingTheWindowDuringAPresetDialogOrThePreferencesActsOnNothing)
+{
+    const std::vector<uint8_t> before = chunkWithGain(1.3f);
+    const std::wstring preset = folder.sub(L"other.zuna");
+    writeBytes(narrowPath(preset), chunkWithGain(0.2f));
+    struct Case {
+        const char* what;
+        int barIndex;
+        int position;
+    };
+    for (const Case& c : {Case{"File > Load", 0, 0}, Case{"File > Save as...", 0, 1}, Case{"Tools > Preferences", 1, 0}}) {
+        SCOPED_TRACE(c.what);
+        HWND window = showInstrument(before);
+        ASSERT_NE(window, nullptr);
+        bool closed = false;
+        UserScript script({menuItem(window, c.barIndex, c.position), [&] {
+                               HWND active = GetActiveWindow();
+                               if (active == nullptr || active == window)
+                                   return false;
+                               // The file dialog holds a name that an OK would take.
+                               if (activeFileDialog() != nullptr && !typeInto(active, edt1, preset))
+                                   return false;
+                               PostMessageW(window, WM_CLOSE, 0, 0);
+                               closed = true;
+                               return true;
+                           }});
+        openMenu(window, c.barIndex);
+        for (int i = 0; i < 200 && !script.finished(); ++i)
+            kxRunFor(10);
+        settle();
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "no dialog left open";
+        EXPECT_EQ(currentChunk(), before);
+        EXPECT_EQ(readBytes(narrowPath(preset)), chunkWithGain(0.2f));
+        ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_REMOVE), KE_RESULT_DONE);
+    }
+}
+
 // The module goes first (instrument removed, or the engine shut down) while its window
 // stays: the window's timer ticks and menu commands reach nothing of it.
 TEST_F(MainWindowTest, AfterTheModuleWentTheWindowsTimerAndMenusTouchNothingGone)
