@@ -81,10 +81,25 @@ endfunction()
 # program's folder as the program finds it in bin/.
 function(kx_test_beside_sndfile target folder)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${folder})
-  if(TARGET kx_libsndfile_link)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E create_symlink ${KX_BIN_DIR}/libsndfile_x86.so ${folder}/libsndfile_x86.so
-      VERBATIM)
-    add_dependencies(${target} kx_libsndfile_link)
+  kx_sndfile_link_in(${target} ${folder})
+endfunction()
+
+# kx_sndfile_link_in(TARGET FOLDER): TARGET depends on the link to the audio-file library
+# in FOLDER, made by one target per folder: several programs of a folder each making it
+# after their own build would race in a parallel build ("File exists").
+function(kx_sndfile_link_in target folder)
+  if(NOT TARGET kx_libsndfile_link)
+    return()
   endif()
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${folder})
+  string(MAKE_C_IDENTIFIER "kx_sndfile_link_${relative}" link_target)
+  if(NOT TARGET ${link_target})
+    add_custom_command(OUTPUT ${folder}/libsndfile_x86.so
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${KX_BIN_DIR}/libsndfile_x86.so ${folder}/libsndfile_x86.so
+      DEPENDS kx_libsndfile_link
+      VERBATIM)
+    add_custom_target(${link_target} DEPENDS ${folder}/libsndfile_x86.so)
+  endif()
+  add_dependencies(${target} ${link_target})
 endfunction()

@@ -21,13 +21,7 @@ function(kx_app_windows_test name)
   kx_add_gtest(${name} ${ARGN})
   set(kx_app_windows_test_dir ${CMAKE_BINARY_DIR}/tests/app-windows)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${kx_app_windows_test_dir})
-  if(TARGET kx_libsndfile_link)
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E create_symlink ${KX_BIN_DIR}/libsndfile_x86.so
-              ${kx_app_windows_test_dir}/libsndfile_x86.so
-      VERBATIM)
-    add_dependencies(${name} kx_libsndfile_link)
-  endif()
+  kx_sndfile_link_in(${name} ${kx_app_windows_test_dir})
   foreach(target Zuna zuna_data kx_data_gui kx_registry_machine)
     if(TARGET ${target})
       add_dependencies(${name} ${target})
