@@ -27,7 +27,10 @@ void ButtonStrip::buttonPressed(int controlId)
 {
     for (const Action& action : _actions)
         if (action.id == controlId) {
-            action.run();
+            // A copy runs: an action may end in the strip's deletion (its window closed
+            // meanwhile), and the strip is not touched after it.
+            const std::function<void()> run = action.run;
+            run();
             return;
         }
 }

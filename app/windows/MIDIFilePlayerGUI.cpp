@@ -70,8 +70,11 @@ void MIDIFilePlayerGUI::rewind()
 
 void MIDIFilePlayerGUI::chooseFile()
 {
+    // The main window may be closed while the dialog runs: its deletion, and the panel's,
+    // wait until the dialog has returned, and the panel is not touched after it.
+    KVX::NativeOwned::CallScope window(*mainWindow());
     const std::wstring path = selectMidiFile(mainWindow()->getHWND());
-    if (path.empty())
+    if (path.empty() || !window.alive())
         return;
     _path = path;
     loadFile();

@@ -549,6 +549,33 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAPresetDialogOrThePreferencesActsOn
     }
 }
 
+// The main window closed (as the signal watcher closes it) while the recorder panel's save
+// dialog returns a file: the panel goes with the window once the dialog has returned, and
+// nothing of it is used after.
+TEST_F(MainWindowTest, ClosingTheWindowWhileTheRecordersDialogReturnsAFile)
+{
+    HWND window = showInstrument();
+    ASSERT_NE(window, nullptr);
+    const Recorder recorder = recorderOf(window);
+    ASSERT_TRUE(recorder.found());
+    bool closed = false;
+    UserScript script({onDialog([&](HWND dlg) {
+        if (!typeInto(dlg, edt1, folder.sub(L"take.wav")))
+            return false;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        closed = true;
+        return clickControl(dlg, IDOK);
+    })});
+    clickMiddle(recorder.choose);
+    for (int i = 0; i < 200 && !script.finished(); ++i)
+        kxRunFor(10);
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "no dialog left open";
+    EXPECT_FALSE(std::filesystem::exists(narrowPath(folder.sub(L"take.wav")))) << "nothing recorded";
+}
+
 // The module goes first (instrument removed, or the engine shut down) while its window
 // stays: the window's timer ticks and menu commands reach nothing of it.
 TEST_F(MainWindowTest, AfterTheModuleWentTheWindowsTimerAndMenusTouchNothingGone)
