@@ -65,6 +65,18 @@ void setArguments(const std::vector<std::string>& arguments)
     ASSERT_EQ(op(KE_ENGINE_APP_ARGUMENTS_SET, arg(&list)), KE_RESULT_DONE);
 }
 
+// Runs the loop until the script has run (2 s at most): the script posted its close
+// request (closed, set by the script), and the window has gone with no dialog left open.
+void expectClosedByScript(const UserScript& script, HWND window, const bool& closed)
+{
+    for (int i = 0; i < 200 && !script.finished(); ++i)
+        kxRunFor(10);
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "no dialog left open";
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setUpProgram(); }
@@ -537,12 +549,7 @@ TEST_F(MainWindowTest, ClosingTheWindowDuringAPresetDialogOrThePreferencesActsOn
                                return true;
                            }});
         openMenu(window, c.barIndex);
-        for (int i = 0; i < 200 && !script.finished(); ++i)
-            kxRunFor(10);
-        settle();
-        EXPECT_TRUE(closed);
-        EXPECT_FALSE(IsWindow(window));
-        EXPECT_EQ(GetActiveWindow(), nullptr) << "no dialog left open";
+        expectClosedByScript(script, window, closed);
         EXPECT_EQ(currentChunk(), before);
         EXPECT_EQ(readBytes(narrowPath(preset)), chunkWithGain(0.2f));
         ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_REMOVE), KE_RESULT_DONE);
@@ -567,12 +574,7 @@ TEST_F(MainWindowTest, ClosingTheWindowWhileTheRecordersDialogReturnsAFile)
         return clickControl(dlg, IDOK);
     })});
     clickMiddle(recorder.choose);
-    for (int i = 0; i < 200 && !script.finished(); ++i)
-        kxRunFor(10);
-    settle();
-    EXPECT_TRUE(closed);
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(GetActiveWindow(), nullptr) << "no dialog left open";
+    expectClosedByScript(script, window, closed);
     EXPECT_FALSE(std::filesystem::exists(narrowPath(folder.sub(L"take.wav")))) << "nothing recorded";
 }
 
