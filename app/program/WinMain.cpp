@@ -26,7 +26,7 @@ EngineArgumentList programArguments()
     return arguments;
 }
 
-std::wstring mainWindowTitle() { return toWide(kFirmName) + L" " + toWide(kProductName); }
+std::wstring mainWindowTitle() { return toWide(productCaption()); }
 
 }  // namespace korvex::samplerapp
 

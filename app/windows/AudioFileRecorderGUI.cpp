@@ -71,7 +71,7 @@ void AudioFileRecorderGUI::record()
     if (result == KE_RESULT_DONE)
         result = engineOpcode(KE_ENGINE_RECORDING_START, 0, 0, 0, 0, 0, 0.0f);
     if (result != KE_RESULT_DONE) {
-        messageBox(mainWindow()->getHWND(), toWide(std::string(kFirmName) + " " + kProductName),
+        messageBox(mainWindow()->getHWND(), toWide(productCaption()),
                    L"The recording into " + _path + L" could not be started.");
         return;
     }

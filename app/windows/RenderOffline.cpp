@@ -31,7 +31,7 @@ constexpr float kPercent = 100.0f;
 
 std::wstring caption()
 {
-    return toWide(std::string(kFirmName) + " " + kProductName);
+    return toWide(productCaption());
 }
 
 }  // namespace

@@ -33,11 +33,9 @@ constexpr int kExtraWidth = 5;
 constexpr int kToolWindow = 1;
 constexpr int kPlainCaption = 1;
 
-std::string caption() { return std::string(kFirmName) + " " + kProductName; }
-
 [[noreturn]] void missingEngineFile()
 {
-    messageBox(nullptr, toWide(caption()), L"Cannot find engine file, please re-install");
+    messageBox(nullptr, toWide(productCaption()), L"Cannot find engine file, please re-install");
     endProcessForInstallation();
 }
 
@@ -56,7 +54,7 @@ ZefView::ZefView(const std::wstring& descriptionFile, Zuna::Model* model) : _mod
     std::wstring libraryPath;
     if (!readRegistryString(kEngineKey, L"path_x86", libraryPath, kMachineScope)) {
         KX_LOG_E << "Can't get path_x86 from registry";
-        MessageBoxA(nullptr, "Cannot find engine installation, please re-install", caption().c_str(), MB_OK);
+        MessageBoxA(nullptr, "Cannot find engine installation, please re-install", productCaption().c_str(), MB_OK);
         endProcessForInstallation();
     }
     // The handle is not kept: the library stays loaded for the process (the instrument

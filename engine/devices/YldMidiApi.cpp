@@ -153,7 +153,7 @@ KXAPI UINT YldMidiGetIoPairInput(UINT output)
 {
     if (gTable.YldDriverGetIoPairInput)
         return gTable.YldDriverGetIoPairInput(output);
-    return gTable.YldDriverInGetNumDevs ? gTable.YldDriverInGetNumDevs() : 0;
+    return YldMidiInGetNumDevs();
 }
 
 KXAPI UINT YldMidiMidMessage(UINT id, UINT message, DWORD_PTR user, DWORD_PTR param1, DWORD_PTR param2)

@@ -31,17 +31,15 @@ namespace {
 const wchar_t* const kEngineKey = L"Software\\Korvexia\\Zuna";
 constexpr RegistryScope kMachineScope = 1;
 
-std::string caption() { return std::string(kFirmName) + " " + kProductName; }
-
 [[noreturn]] void missingInstallation(const char* text)
 {
-    MessageBoxA(nullptr, text, caption().c_str(), MB_OK);
+    MessageBoxA(nullptr, text, productCaption().c_str(), MB_OK);
     endProcessForInstallation();
 }
 
 [[noreturn]] void missingEngine()
 {
-    messageBox(nullptr, toWide(caption()), L"Cannot find ZUNA engine component, please re-install");
+    messageBox(nullptr, toWide(productCaption()), L"Cannot find ZUNA engine component, please re-install");
     endProcessForInstallation();
 }
 

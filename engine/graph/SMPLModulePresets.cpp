@@ -56,7 +56,7 @@ void SMPLModule::reportFailedSave(const std::wstring& path) const
     // The save dialog closes the same way whether or not the file was written, so a
     // failure would otherwise look like a saved preset.
     messageBox(_mainWindow != nullptr ? _mainWindow->getHWND() : nullptr,
-               toWide(std::string(kFirmName) + " " + kProductName),
+               toWide(productCaption()),
                L"The preset could not be saved into " + (path.empty() ? std::wstring(L"default.zuna") : path) + L".");
 }
 

@@ -87,7 +87,7 @@ bool SMPLModule::showUI(HWND)
                     reinterpret_cast<intptr_t>(&_view), _engine, 0, 0, 0, 0.0f);
     }
 
-    const std::wstring title = toWide(kFirmName) + L" " + toWide(kProductName);
+    const std::wstring title = toWide(productCaption());
     const DWORD savedExStyle = KVX::Application::getDefaultExStyle();
     KVX::Application::setDefaultExStyle(0);
     auto* window = new KVX::MainWindow(KVX::Point{50, 50}, KVX::Size{770, 350}, 0, 3, title, L"ZUNASA", this);

@@ -61,7 +61,7 @@ void ZefModule::onInitialize()
     // The registry hands out at most 259 characters: the folder is bounded by the read.
     if (!readRegistryString(_productKey, L"base_dir", _dataFolder, kMachineScope)) {
         KX_LOG_E << "Can't get base_dir adffdasfgdsafg from registry";
-        const std::string caption = std::string(kFirmName) + " " + kProductName;
+        const std::string caption = productCaption();
         MessageBoxA(nullptr, "Cannot find data installation, please re-install", caption.c_str(), MB_OK);
         endProcessForInstallation();
     }

@@ -51,12 +51,14 @@ OpcodeGroup customModuleOpcodes(); // 320: CustomModuleOpcodes.cpp
 
 class OpcodeTable {
 public:
-    // The entry of a handled opcode; null for every other number.
-    static const OpcodeEntry* find(int32_t opcode);
     // One opcode against the engine: a handled one writes its name line (unless silent),
     // then its handler examines the arguments; every other number answers
     // KE_RESULT_UNHANDLED at once. The thread that calls engineOpcode.
     static int32_t dispatch(EngineManager& engine, const OpcodeCall& call);
+
+private:
+    // The entry of a handled opcode; null for every other number.
+    static const OpcodeEntry* find(int32_t opcode);
 };
 
 }  // namespace korvex
