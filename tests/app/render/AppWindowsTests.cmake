@@ -19,9 +19,7 @@ target_link_libraries(kx_app_windows_test_support PUBLIC KorvexEngineCore Korvex
 # folder, and the instrument and its data through the machine registry.
 function(kx_app_windows_test name)
   kx_add_gtest(${name} ${ARGN})
-  set(kx_app_windows_test_dir ${CMAKE_BINARY_DIR}/tests/app-windows)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${kx_app_windows_test_dir})
-  kx_sndfile_link_in(${name} ${kx_app_windows_test_dir})
+  kx_test_beside_sndfile(${name} ${CMAKE_BINARY_DIR}/tests/app-windows)
   foreach(target Zuna zuna_data kx_data_gui kx_registry_machine)
     if(TARGET ${target})
       add_dependencies(${name} ${target})
