@@ -3,7 +3,6 @@
 // the look-ups that connect stored names with the engine's records.
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 
 #include <KorvexProduct.h>
 
@@ -108,9 +107,9 @@ std::vector<int32_t> storedMidiDeviceIndices(const std::wstring& keyPath, int32_
     listRegistryValues(keyPath, L"", names, kCurrentUser);
     const std::wstring prefix = L"mididevice";
     std::vector<int32_t> indices;
-    for (std::wstring name : names) {
+    for (const std::wstring& listed : names) {
         // Value names compare without regard to case, as the reads find them.
-        std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return std::towlower(c); });
+        const std::wstring name = toLower(listed);
         if (name.size() <= prefix.size() || name.size() > prefix.size() + 10 ||
             name.compare(0, prefix.size(), prefix) != 0)
             continue;

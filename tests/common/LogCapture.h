@@ -4,7 +4,6 @@
 #pragma once
 
 #include <iostream>
-#include <mutex>
 #include <sstream>
 #include <streambuf>
 #include <string>
