@@ -48,12 +48,9 @@ void AudioFileRecorderGUI::showState(bool canRecord, bool canStop, bool canChoos
 
 void AudioFileRecorderGUI::chooseFile()
 {
-    // The dialog runs a message loop in which the main window may be closed (a close
-    // request, a signal). The window's deletion, and with it this panel's, then waits
-    // until the dialog has returned, and nothing of the panel is touched after it.
-    KVX::NativeOwned::CallScope window(*mainWindow());
     std::wstring path = selectWavFileToRecord(mainWindow()->getHWND());
-    if (path.empty() || !window.alive())
+    // The main window closed while the dialog ran: the panel goes with it.
+    if (path.empty() || mainWindow()->isGoing())
         return;
     showState(true, false, true);
     _recording = false;

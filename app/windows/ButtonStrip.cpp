@@ -27,10 +27,11 @@ void ButtonStrip::buttonPressed(int controlId)
 {
     for (const Action& action : _actions)
         if (action.id == controlId) {
-            // A copy runs: an action may end in the strip's deletion (its window closed
-            // meanwhile), and the strip is not touched after it.
-            const std::function<void()> run = action.run;
-            run();
+            // An action may run a dialog's message loop, in which the main window can be
+            // closed: its deletion, and with it the strip's, waits until the action has
+            // returned, and the strip is not touched after the scope ends.
+            KVX::NativeOwned::CallScope window(*_mainWindow);
+            action.run();
             return;
         }
 }

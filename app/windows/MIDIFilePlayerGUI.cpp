@@ -70,11 +70,9 @@ void MIDIFilePlayerGUI::rewind()
 
 void MIDIFilePlayerGUI::chooseFile()
 {
-    // The main window may be closed while the dialog runs: its deletion, and the panel's,
-    // wait until the dialog has returned, and the panel is not touched after it.
-    KVX::NativeOwned::CallScope window(*mainWindow());
     const std::wstring path = selectMidiFile(mainWindow()->getHWND());
-    if (path.empty() || !window.alive())
+    // The main window closed while the dialog ran: the panel goes with it.
+    if (path.empty() || mainWindow()->isGoing())
         return;
     _path = path;
     loadFile();
