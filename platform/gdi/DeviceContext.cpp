@@ -384,15 +384,13 @@ KXAPI int GetDeviceCaps(HDC hdc, int index)
         mono = dc->mono();
     }
     // The screen as the window system's presenter reports it.
-    const int sw = GetSystemMetrics(SM_CXSCREEN);
-    const int sh = GetSystemMetrics(SM_CYSCREEN);
     switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return sw * 254 / 960;
-    case VERTSIZE: return sh * 254 / 960;
-    case HORZRES: return sw;
-    case VERTRES: return sh;
+    case HORZSIZE: return GetSystemMetrics(SM_CXSCREEN) * 254 / 960;
+    case VERTSIZE: return GetSystemMetrics(SM_CYSCREEN) * 254 / 960;
+    case HORZRES: return GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return GetSystemMetrics(SM_CYSCREEN);
     case BITSPIXEL: return mono ? 1 : 32;
     case PLANES: return 1;
     case NUMBRUSHES:

@@ -29,8 +29,18 @@ std::wstring fromUtf8(const std::string& text)
 
 bool nameFromUtf8(const char* name, std::wstring& out)
 {
-    out = fromUtf8(name);
-    return toUtf8(out) == name;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name);
+    const size_t length = strlen(name);
+    out.clear();
+    for (size_t i = 0; i < length;) {
+        char32_t c;
+        bool valid;
+        i += Utf8Codec::decode(bytes + i, length - i, &c, &valid);
+        if (!valid)
+            return false;
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return true;
 }
 
 std::string nativePath(const wchar_t* path)

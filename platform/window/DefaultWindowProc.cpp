@@ -4,7 +4,6 @@
 
 #include <kx/Utf8Prefix.h>
 
-#include "core/GlobalLock.h"
 #include "core/WideText.h"
 #include "window/NonClientHooks.h"
 #include "window/Presenter.h"

@@ -55,7 +55,7 @@ void invalidateTree(Window* w, const cairo_region_t* area, bool erase, bool fram
     }
     if (!cairo_region_is_empty(r.get())) {
         if (!w->update) {
-            w->update = r;
+            w->update = std::move(r);
         } else {
             cairo_region_union(w->update.get(), r.get());
         }
