@@ -107,17 +107,11 @@ protected:
         EXPECT_TRUE(GraphManager::getInstance()->addInstrument(0, module));
         return module;
     }
-    HWND show()
-    {
-        EXPECT_EQ(op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
-        settle();
-        return mainWindow();
-    }
     // The instrument added and its window shown, with the chunk it then holds.
     HWND showInstrument(const std::vector<uint8_t>& chunk = {})
     {
         addInstrument();
-        HWND window = show();
+        HWND window = showMainWindow();
         if (!chunk.empty()) {
             EXPECT_TRUE(setChunk(chunk));
         }
@@ -131,7 +125,7 @@ TEST_F(MainWindowTest, ViewMenusAndRecorderPanel)
 {
     addInstrument();
     const size_t logStart = logEntries().size();
-    HWND window = show();
+    HWND window = showMainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_COMPOSITED, 0) << "made with no extended style";
@@ -268,7 +262,7 @@ TEST_F(MainWindowTest, SaveLoadAndDefaultPresetsRoundTripThroughTheMenus)
     ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_REMOVE), KE_RESULT_DONE);
     addInstrument();
     EXPECT_NE(currentChunk(), byDefault);
-    ASSERT_NE(show(), nullptr);
+    ASSERT_NE(showMainWindow(), nullptr);
     EXPECT_EQ(currentChunk(), byDefault);
 }
 
@@ -276,7 +270,7 @@ TEST_F(MainWindowTest, WithoutAUserDefaultTheDataFoldersIsLoaded)
 {
     addInstrument();
     ASSERT_TRUE(setChunk(chunkWithGain(1.9f)));
-    ASSERT_NE(show(), nullptr);
+    ASSERT_NE(showMainWindow(), nullptr);
     EXPECT_EQ(currentChunk(), readBytes(dataFolderWithView() + "/default.zuna"));
     EXPECT_GE(instrumenttest::indexOf(logEntries(), "Ino user default.zuna found, check in app dataPath"), 0);
 }
@@ -310,7 +304,7 @@ TEST_F(MainWindowTest, APresetNamedOnTheCommandLineIsLoadedOnlyWhenItIsAZunaFile
         SCOPED_TRACE(c.what);
         setArguments(c.arguments);
         addInstrument();
-        ASSERT_NE(show(), nullptr);
+        ASSERT_NE(showMainWindow(), nullptr);
         EXPECT_EQ(currentChunk(), c.loaded ? song : user);
         closeMainWindows();
         ASSERT_EQ(op(KE_ENGINE_INSTRUMENT_REMOVE), KE_RESULT_DONE);
@@ -513,7 +507,7 @@ TEST_F(MainWindowTest, AfterTheWindowWentSettingsAndOfflineSwitchesTouchNothingG
     EXPECT_EQ(op(KE_ENGINE_OFFLINE_SET, 0, 0, 1), KE_RESULT_DONE);
     EXPECT_EQ(op(KE_ENGINE_OFFLINE_SET, 0, 0, 0), KE_RESULT_DONE);
     // A new show builds a new window with the same view.
-    HWND again = show();
+    HWND again = showMainWindow();
     ASSERT_NE(again, nullptr);
     EXPECT_NE(viewOf(again), nullptr);
     EXPECT_EQ(mainWindows().size(), 1u);

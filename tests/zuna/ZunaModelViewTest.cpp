@@ -18,6 +18,7 @@
 
 #include "DialogDriver.h"
 #include "RecordingModel.h"
+#include "ReferencePicture.h"
 #include "ZefConfigurationLayout.h"
 #include "ZunaViewHost.h"
 
@@ -131,20 +132,15 @@ TEST_F(ModelViewTest, ShowsEveryParameterWithItsRangeAndTheModelsValue)
     ASSERT_EQ(got.width(), kWidth);
     ASSERT_EQ(got.height(), kHeight);
 
-    const char* sourceDir = std::getenv("KX_SOURCE_DIR");
-    ASSERT_NE(sourceDir, nullptr);
-    const std::string reference = std::string(sourceDir) + "/tests/zuna/reference/model-view.png";
-    const char* update = std::getenv("KX_UPDATE_GUI_REFERENCE");
-    if (update != nullptr && update[0] == '1') {
-        std::ifstream in(testFilePath("model-view.png"), std::ios::binary);
-        std::ofstream(reference, std::ios::binary | std::ios::trunc) << in.rdbuf();
+    const std::string reference = referencePath("tests/zuna/reference", "model-view.png");
+    ASSERT_FALSE(reference.empty()) << "KX_SOURCE_DIR is not set";
+    if (storeAsReference(testFilePath("model-view.png"), reference))
         GTEST_SKIP() << "reference written: " << reference;
-    }
     PngImage want;
     ASSERT_TRUE(want.load(reference)) << reference;
     ASSERT_EQ(want.width(), got.width());
     ASSERT_EQ(want.height(), got.height());
-    EXPECT_LE(countDifferent(got, want, RECT{0, 0, kWidth, kHeight}, 24), 40) << "see " << testFilePath("model-view.png");
+    EXPECT_LE(pictureDistance(got, want, 24).pixelsOver, 40) << "see " << testFilePath("model-view.png");
 }
 
 namespace {

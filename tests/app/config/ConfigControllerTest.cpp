@@ -100,9 +100,7 @@ protected:
         ASSERT_EQ(mw::op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
         ASSERT_EQ(mw::op(KE_ENGINE_INSTRUMENT_ADD), KE_RESULT_UNHANDLED);
         ASSERT_EQ(mw::op(KE_ENGINE_CUSTOM_MODULE_ADD), KE_RESULT_UNHANDLED);
-        ASSERT_EQ(mw::op(KE_ENGINE_INSTRUMENT_GUI_SHOW), KE_RESULT_DONE);
-        mw::settle();
-        mainWindow = mw::mainWindow();
+        mainWindow = mw::showMainWindow();
         ASSERT_NE(mainWindow, nullptr);
         ready = true;
     }
