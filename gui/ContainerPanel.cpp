@@ -115,7 +115,7 @@ void ContainerPanel::mouseDown(Point point, int button, int modifiers)
             continue;
         _captured = widget;
         widget->mouseDown(point, button, modifiers);
-        redrawFor(widget, scope);
+        redrawFor(widget);
         return;
     }
 }
@@ -127,7 +127,7 @@ void ContainerPanel::mouseUp(Point point, int button, int modifiers)
         return;
     CallScope scope(*this);
     widget->mouseUp(point, button, modifiers);
-    redrawFor(widget, scope);
+    redrawFor(widget);
     _captured = nullptr;
 }
 
@@ -138,7 +138,7 @@ void ContainerPanel::drag(Point point, int button, int modifiers)
         return;
     CallScope scope(*this);
     widget->drag(point, button, modifiers);
-    redrawFor(widget, scope);
+    redrawFor(widget);
 }
 
 bool ContainerPanel::holds(Widget* widget) const
@@ -146,11 +146,11 @@ bool ContainerPanel::holds(Widget* widget) const
     return std::find(_widgets.begin(), _widgets.end(), widget) != _widgets.end();
 }
 
-void ContainerPanel::redrawFor(Widget* widget, const CallScope& scope)
+void ContainerPanel::redrawFor(Widget* widget)
 {
     // A widget that took itself out during its event belongs to its remover, who may have
     // deleted it already: it is not asked.
-    if (scope.alive() && holds(widget) && widget->needsRedraw())
+    if (!isGoing() && holds(widget) && widget->needsRedraw())
         InvalidateRect(_hwnd, nullptr, TRUE);
 }
 

@@ -73,7 +73,7 @@ private:
     bool holds(Widget* widget) const;
     // Repaints the whole panel when the widget, still in the list after its event, asks
     // for it (and the window has not gone meanwhile).
-    void redrawFor(Widget* widget, const CallScope& scope);
+    void redrawFor(Widget* widget);
     // Gives the background image back to the cache, if the cache still exists.
     void releaseBackground();
 

@@ -193,8 +193,7 @@ void Prefs::initialise(HWND dialog)
     fillMidiDeviceLists(1);
     layoutControls(dialog);
     fillApiList();
-    fillDeviceList();
-    if (!_deviceInUse)
+    if (!fillDeviceList())
         showNoDevice();
     fillStereoPairList();
     fillSampleRateList();
@@ -332,18 +331,18 @@ void Prefs::fillApiList()
     selectEntry(_dialog, kPrefsHostApi, selected);
 }
 
-void Prefs::fillDeviceList()
+bool Prefs::fillDeviceList()
 {
     _audioDeviceIds.clear();
     _stereoPairCounts.clear();
     resetCombo(_dialog, kPrefsAudioDevice);
     int32_t current = -1;
     const std::vector<AudioDeviceRecord> records = listAudioDevices(current);
-    _deviceInUse = std::any_of(records.begin(), records.end(),
-                               [current](const AudioDeviceRecord& record) { return record.id == current; });
+    const bool inUse = std::any_of(records.begin(), records.end(),
+                                   [current](const AudioDeviceRecord& record) { return record.id == current; });
     const int api = selection(kPrefsHostApi, _hostApiCodes.size());
     if (records.empty() || api < 0)
-        return;
+        return inUse;
     size_t selected = 0;
     for (const AudioDeviceRecord& record : records) {
         if (record.hostApi != _hostApiCodes[static_cast<size_t>(api)])
@@ -356,6 +355,7 @@ void Prefs::fillDeviceList()
     }
     if (!_audioDeviceIds.empty())
         selectEntry(_dialog, kPrefsAudioDevice, selected);
+    return inUse;
 }
 
 void Prefs::showNoDevice()

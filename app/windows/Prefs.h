@@ -40,7 +40,8 @@ public:
 
     // Fill the lists from the engine, selecting the engine's current choice.
     void fillApiList();
-    void fillDeviceList();
+    // The device list: true when the engine's device is among the listed ones.
+    bool fillDeviceList();
     void fillStereoPairList();
     void fillSampleRateList();
     void fillBufferSizeList();
@@ -94,9 +95,6 @@ private:
     std::vector<int> _bufferSizes;
     bool _wasPlaying = false;
     HWND _owner;
-    // Whether the engine's device was among the listed ones when the device list was last
-    // filled.
-    bool _deviceInUse = false;
 };
 
 }  // namespace korvex::samplerapp
