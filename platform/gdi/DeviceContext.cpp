@@ -259,12 +259,6 @@ KXAPI BOOL RestoreDC(HDC hdc, int nSavedDC)
     return TRUE;
 }
 
-static int regionComplexity(const cairo_region_t* r)
-{
-    const int n = cairo_region_num_rectangles(r);
-    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 static int selectClip(DeviceContext& dc, const cairo_region_t* rgn, int mode)
 {
     if (mode == RGN_COPY || rgn == nullptr) {

@@ -61,6 +61,13 @@ struct Region : GdiObject {
     CairoRegion rgn = CairoRegion::empty();
 };
 
+// What the region functions report of a region: NULLREGION, SIMPLEREGION or COMPLEXREGION.
+inline int regionComplexity(const cairo_region_t* r)
+{
+    const int n = cairo_region_num_rectangles(r);
+    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 class GdiTable {
 public:
     static GdiTable& instance();

@@ -23,12 +23,6 @@ public:
     explicit LockedRegion(HRGN h) : LockedFind([h] { return findRegion(h); }) {}
 };
 
-int complexity(const cairo_region_t* r)
-{
-    const int n = cairo_region_num_rectangles(r);
-    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
-}
-
 void setRect(CairoRegion& rgn, int left, int top, int right, int bottom)
 {
     if (right < left) {
@@ -80,7 +74,7 @@ KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
     }
     if (iMode == RGN_COPY) {
         dst->rgn = a->rgn;
-        return complexity(dst->rgn.get());
+        return regionComplexity(dst->rgn.get());
     }
     auto b = findRegion(hrgnSrc2);
     if (!b) {
@@ -97,7 +91,7 @@ KXAPI int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode)
         return RGN_ERROR;
     }
     dst->rgn = std::move(result);
-    return complexity(dst->rgn.get());
+    return regionComplexity(dst->rgn.get());
 }
 
 KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
@@ -107,7 +101,7 @@ KXAPI int OffsetRgn(HRGN hrgn, int x, int y)
         return RGN_ERROR;
     }
     cairo_region_translate(r->rgn.get(), x, y);
-    return complexity(r->rgn.get());
+    return regionComplexity(r->rgn.get());
 }
 
 KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
@@ -123,7 +117,7 @@ KXAPI int GetRgnBox(HRGN hrgn, LPRECT lprc)
     cairo_rectangle_int_t e;
     cairo_region_get_extents(r->rgn.get(), &e);
     *lprc = RECT{e.x, e.y, e.x + e.width, e.y + e.height};
-    return complexity(r->rgn.get());
+    return regionComplexity(r->rgn.get());
 }
 
 KXAPI BOOL PtInRegion(HRGN hrgn, int x, int y)

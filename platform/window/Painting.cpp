@@ -366,8 +366,7 @@ KXAPI int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
         return RGN_ERROR;
     }
     rgn->rgn = w->update ? w->update : gdi::CairoRegion::empty();
-    const int n = cairo_region_num_rectangles(rgn->rgn.get());
-    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+    return gdi::regionComplexity(rgn->rgn.get());
 }
 
 namespace {
