@@ -55,6 +55,15 @@ void drawCheck(HDC dc, const RECT& box, COLORREF color)
     DeleteObject(pen);
 }
 
+// Room after a popup's texts: the arrow column when some item has a submenu, else half
+// of it. The layout measures with it and the painting ends the texts there.
+int textTail(const MenuSnapshot& menu)
+{
+    const bool anySub = std::any_of(menu.items.begin(), menu.items.end(),
+                                    [](const MenuItem& it) { return it.submenu != nullptr; });
+    return anySub ? kArrowColumn : kArrowColumn / 2;
+}
+
 }  // namespace
 
 std::vector<RECT> layBar(HDC dc, const MenuSnapshot& menu, int width)
@@ -83,7 +92,6 @@ std::vector<RECT> layPopup(HDC dc, const MenuSnapshot& menu, SIZE& windowSize)
     const int h = itemHeight(dc);
     int labels = 0;
     int accels = 0;
-    bool anySub = false;
     for (const MenuItem& it : menu.items) {
         if (it.separator()) {
             continue;
@@ -95,10 +103,9 @@ std::vector<RECT> layPopup(HDC dc, const MenuSnapshot& menu, SIZE& windowSize)
         if (!accel.empty()) {
             accels = std::max(accels, labelWidth(dc, accel));
         }
-        anySub = anySub || it.submenu != nullptr;
     }
     const int inner = std::max(60, kCheckColumn + labels + (accels > 0 ? kAccelGap + accels : 0) +
-                                        (anySub ? kArrowColumn : kArrowColumn / 2));
+                                        textTail(menu));
     int y = kPopupBorder;
     for (const MenuItem& it : menu.items) {
         const int ih = it.separator() ? kSeparatorHeight : h;
@@ -138,11 +145,7 @@ void paintPopup(HDC dc, SIZE size, const MenuSnapshot& menu, const std::vector<R
 {
     RECT all{0, 0, size.cx, size.cy};
     cl::fillSys(dc, all, COLOR_MENU);
-    // The text ends where the layout measured it: before the arrow column only when some
-    // item has a submenu, else before half of it.
-    const bool anySub = std::any_of(menu.items.begin(), menu.items.end(),
-                                    [](const MenuItem& it) { return it.submenu != nullptr; });
-    const int textTail = anySub ? kArrowColumn : kArrowColumn / 2;
+    const int tail = textTail(menu);
     RECT edge = all;
     DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
     for (size_t i = 0; i < menu.items.size() && i < items.size(); ++i) {
@@ -167,7 +170,7 @@ void paintPopup(HDC dc, SIZE size, const MenuSnapshot& menu, const std::vector<R
         std::wstring accel;
         splitText(it.text, label, accel);
         const UINT fmt = DT_SINGLELINE | DT_VCENTER;
-        RECT tr{r.left + kCheckColumn, r.top, r.right - textTail, r.bottom};
+        RECT tr{r.left + kCheckColumn, r.top, r.right - tail, r.bottom};
         cl::text(dc, cl::defaultFont(), label, tr, fmt | DT_LEFT, color);
         if (!accel.empty()) {
             cl::text(dc, cl::defaultFont(), accel, tr, fmt | DT_RIGHT, color);
