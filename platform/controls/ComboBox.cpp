@@ -6,6 +6,7 @@
 
 #include "controls/ControlLook.h"
 #include "core/WideText.h"
+#include "posix/PlatformText.h"
 
 namespace korvex::controls {
 
@@ -383,14 +384,8 @@ void Combo::onChar(wchar_t c)
 
 size_t Combo::getText(WPARAM size, LPWSTR out) const
 {
-    if (size == 0 || out == nullptr) {
-        return 0;
-    }
-    const std::wstring t = _sel >= 0 ? _items[static_cast<size_t>(_sel)].text : std::wstring();
-    const size_t n = std::min<size_t>(t.size(), size - 1);
-    t.copy(out, n);
-    out[n] = 0;
-    return n;
+    static const std::wstring kNone;
+    return platform::copyToBuffer(_sel >= 0 ? _items[static_cast<size_t>(_sel)].text : kNone, out, size);
 }
 
 LRESULT Combo::setText(LPCWSTR text)

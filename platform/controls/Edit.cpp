@@ -14,6 +14,7 @@
 
 #include "controls/Control.h"
 #include "controls/ControlLook.h"
+#include "posix/PlatformText.h"
 
 namespace korvex::controls {
 
@@ -293,13 +294,7 @@ void Edit::onSetText(LPCWSTR text)
 
 size_t Edit::getText(WPARAM size, LPWSTR out) const
 {
-    if (size == 0 || out == nullptr) {
-        return 0;
-    }
-    const size_t n = std::min<size_t>(_text.size(), size - 1);
-    _text.copy(out, n);
-    out[n] = 0;
-    return n;
+    return platform::copyToBuffer(_text, out, size);
 }
 
 void Edit::pressAt(int x, bool shift)

@@ -5,6 +5,7 @@
 
 #include "controls/ControlLook.h"
 #include "core/WideText.h"
+#include "posix/PlatformText.h"
 
 namespace korvex::controls {
 
@@ -94,10 +95,8 @@ bool ListView::getItem(LVITEMW& it)
         const std::wstring t =
             static_cast<size_t>(it.iSubItem) < item.texts.size() ? item.texts[static_cast<size_t>(it.iSubItem)]
                                                                   : std::wstring();
-        if (it.pszText != nullptr && it.cchTextMax > 0) {
-            const size_t n = std::min<size_t>(t.size(), static_cast<size_t>(it.cchTextMax) - 1);
-            t.copy(it.pszText, n);
-            it.pszText[n] = 0;
+        if (it.cchTextMax > 0) {
+            platform::copyToBuffer(t, it.pszText, static_cast<size_t>(it.cchTextMax));
         }
     }
     if (it.iSubItem == 0) {
@@ -137,19 +136,6 @@ bool ListView::deleteItem(int index)
     return true;
 }
 
-namespace {
-
-// Copies text into a caller's buffer of max characters (with the terminating null);
-// returns the characters copied.
-size_t copyOut(const std::wstring& text, wchar_t* out, int max)
-{
-    const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(max) - 1);
-    text.copy(out, n);
-    out[n] = 0;
-    return n;
-}
-
-}  // namespace
 
 void ListView::applyColumn(Column& col, const LVCOLUMNW& c)
 {
@@ -191,7 +177,7 @@ bool ListView::getColumn(WPARAM index, LVCOLUMNW& c) const
     }
     const Column& col = _columns[index];
     if ((c.mask & LVCF_TEXT) && c.pszText != nullptr && c.cchTextMax > 0) {
-        copyOut(col.text, c.pszText, c.cchTextMax);
+        platform::copyToBuffer(col.text, c.pszText, static_cast<size_t>(c.cchTextMax));
     }
     if (c.mask & LVCF_WIDTH) {
         c.cx = col.width;
@@ -256,7 +242,7 @@ size_t ListView::getItemText(int index, LVITEMW& in) const
     if (in.pszText == nullptr || in.cchTextMax <= 0) {
         return 0;
     }
-    return copyOut(t, in.pszText, in.cchTextMax);
+    return platform::copyToBuffer(t, in.pszText, static_cast<size_t>(in.cchTextMax));
 }
 
 bool ListView::setItemState(int index, const LVITEMW& it)

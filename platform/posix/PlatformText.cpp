@@ -2,6 +2,7 @@
 
 #include "Utf8Codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -61,18 +62,14 @@ std::string nativePath(const char* path)
     return out;
 }
 
-bool copyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size)
+size_t copyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size)
 {
     if (!buffer || size == 0)
-        return false;
-    if (text.size() + 1 > size) {
-        wmemcpy(buffer, text.data(), size - 1);
-        buffer[size - 1] = 0;
-        return false;
-    }
-    wmemcpy(buffer, text.data(), text.size());
-    buffer[text.size()] = 0;
-    return true;
+        return 0;
+    const size_t n = std::min(text.size(), size - 1);
+    wmemcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return n;
 }
 
 } // namespace korvex::platform

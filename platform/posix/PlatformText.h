@@ -16,8 +16,9 @@ bool nameFromUtf8(const char* name, std::wstring& out);
 // A Win32 path argument as a native path: UTF-8, "\" read as "/".
 std::string nativePath(const wchar_t* path);
 std::string nativePath(const char* path);
-// Copies text into a wide buffer of size characters with its null; false (and the
-// buffer cut, still terminated when size > 0) when it does not fit.
-bool copyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size);
+// Copies as much of text as a wide buffer of size characters holds, with its null (cut
+// when it does not fit); the characters copied. Nothing is written without a buffer or
+// for size 0.
+size_t copyToBuffer(const std::wstring& text, wchar_t* buffer, size_t size);
 
 } // namespace korvex::platform

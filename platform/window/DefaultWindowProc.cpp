@@ -5,6 +5,7 @@
 #include <kx/Utf8Prefix.h>
 
 #include "core/WideText.h"
+#include "posix/PlatformText.h"
 #include "window/NonClientHooks.h"
 #include "window/Presenter.h"
 #include "window/Window.h"
@@ -223,11 +224,7 @@ LRESULT onGetText(HWND hwnd, WPARAM size, LPARAM buffer, bool unicode)
     }
     const std::wstring text = textOf(hwnd);
     if (unicode) {
-        auto* out = reinterpret_cast<wchar_t*>(buffer);
-        const size_t n = std::min<size_t>(text.size(), size_t(size) - 1);
-        std::wmemcpy(out, text.c_str(), n);
-        out[n] = 0;
-        return static_cast<LRESULT>(n);
+        return static_cast<LRESULT>(korvex::platform::copyToBuffer(text, reinterpret_cast<wchar_t*>(buffer), size_t(size)));
     }
     const std::string s = utf8FromWide(text.c_str(), static_cast<int>(text.size()));
     auto* out = reinterpret_cast<char*>(buffer);

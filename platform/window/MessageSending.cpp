@@ -6,6 +6,7 @@
 #include <kx/Utf8Prefix.h>
 
 #include "core/WideText.h"
+#include "posix/PlatformText.h"
 #include "window/MessageLoop.h"
 
 namespace korvex::win {
@@ -42,11 +43,7 @@ LRESULT wideToAnsiCall(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
             n = 0;
         }
         const std::wstring w = wideFromUtf8(buffer.data(), static_cast<int>(std::min<size_t>(size_t(n), buffer.size())));
-        auto* out = reinterpret_cast<wchar_t*>(lParam);
-        const size_t count = std::min<size_t>(w.size(), size_t(wParam) - 1);
-        std::wmemcpy(out, w.c_str(), count);
-        out[count] = 0;
-        return static_cast<LRESULT>(count);
+        return static_cast<LRESULT>(platform::copyToBuffer(w, reinterpret_cast<wchar_t*>(lParam), size_t(wParam)));
     }
     case WM_NCCREATE:
     case WM_CREATE: {
