@@ -151,8 +151,7 @@ RECT Combo::droppedControlRect()
 {
     RECT wr;
     GetWindowRect(_hwnd, &wr);
-    return RECT{wr.left, wr.top, wr.left + std::max<int>(wr.right - wr.left, _droppedWidth),
-                wr.bottom + rows() * itemHeight() + 2};
+    return RECT{wr.left, wr.top, wr.left + droppedWidth(), wr.bottom + rows() * itemHeight() + 2};
 }
 
 int Combo::droppedWidth() const

@@ -424,13 +424,13 @@ void Edit::setReadOnly(bool on)
 
 LRESULT Edit::posFromChar(WPARAM index)
 {
+    if (index > _text.size()) {
+        return -1;
+    }
     HDC dc = GetDC(_hwnd);
     const std::vector<int> adv = advances(dc);
     const int h = look::lineHeight(dc, font());
     ReleaseDC(_hwnd, dc);
-    if (index > _text.size()) {
-        return -1;
-    }
     const RECT area = textArea();
     const int x = area.left + xOf(adv, index) - _scroll;
     const int y = (area.bottom - area.top - h) / 2;
