@@ -35,12 +35,7 @@ using namespace korvex;
 namespace {
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 double cpuSeconds()
 {

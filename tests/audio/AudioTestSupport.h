@@ -28,12 +28,7 @@
 namespace korvex::audiotest {
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 inline Instance* engineInstance() { return EngineManager::getInstance()->getEngineInstance(); }
 

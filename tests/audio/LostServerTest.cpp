@@ -124,7 +124,7 @@ public:
             return fail("device");
         engineInstance()->addClockPreListener(&_blocks);
         if (!take.empty() &&
-            (engineOpcode(KE_ENGINE_RECORDING_FILE_SET, arg(take.c_str()), 0, 0, 16, 0, 0.0f) != KE_RESULT_DONE ||
+            (op(KE_ENGINE_RECORDING_FILE_SET, arg(take.c_str()), 0, 0, 16) != KE_RESULT_DONE ||
              op(KE_ENGINE_RECORDING_START) != KE_RESULT_DONE))
             return fail("recording");
         if (op(KE_ENGINE_AUDIO_START) != KE_RESULT_DONE)

@@ -15,4 +15,11 @@ inline int32_t op(int32_t opcode, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 
     return engineOpcode(opcode, a1, a2, a3, a4, a5, f);
 }
 
+// A pointer as one of op's integer arguments.
+template <typename T>
+intptr_t arg(T* pointer)
+{
+    return reinterpret_cast<intptr_t>(pointer);
+}
+
 }  // namespace korvex::test

@@ -34,12 +34,7 @@ using zefsimtest::Bytes;
 namespace {
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 // The configuration window: a flag; it remembers the model it was made for.
 class Window : public ConfigurationView {

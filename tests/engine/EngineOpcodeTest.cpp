@@ -20,12 +20,7 @@ using namespace korvex::test;
 
 namespace {
 
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 bool isNeverHandled(int32_t opcode)
 {

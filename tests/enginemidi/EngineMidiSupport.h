@@ -35,12 +35,7 @@ namespace korvex::miditest {
 using namespace std::chrono_literals;
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 // Polls until the condition holds or the time is up; the condition's last answer.
 template <typename Condition>

@@ -23,12 +23,7 @@
 namespace korvex::instrumenttest {
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 inline MIDIEvent midi(uint8_t status, uint8_t data1, uint8_t data2, uint32_t frameOffset = 0)
 {

@@ -18,12 +18,7 @@
 namespace korvex::mainwindowtest {
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 std::string env(const char* name);
 std::string narrowPath(const std::wstring& path);

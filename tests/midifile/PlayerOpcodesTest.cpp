@@ -27,12 +27,7 @@ namespace {
 constexpr uint32_t kBlock = 441;
 
 using korvex::test::op;
-
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 struct Received {
     int block;

@@ -20,10 +20,7 @@ TEST(EngineJackRecording, EachFormatHoldsEveryFrameInOrderAcrossHandOvers)
 {
     EngineSession session;
     ASSERT_EQ(session.result, KE_RESULT_DONE);
-    const int32_t device = korvex::test::jackSystemDevice();
-    ASSERT_GE(device, 0) << "no JACK device";
-    ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SET, 0, 0, device), KE_RESULT_DONE);
-    ASSERT_EQ(op(KE_ENGINE_AUDIODEVICE_SETTINGS, 0, 0, 48000, 256), KE_RESULT_DONE);
+    ASSERT_TRUE(korvex::test::chooseJackSystemDevice(256)) << "no JACK device, or the engine refused it";
     ASSERT_EQ(op(KE_ENGINE_AUDIO_START), KE_RESULT_DONE);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 

@@ -23,11 +23,7 @@ namespace windowtest {
 void ensureToolkit();
 
 using korvex::test::op;
-template <typename T>
-intptr_t arg(T* pointer)
-{
-    return reinterpret_cast<intptr_t>(pointer);
-}
+using korvex::test::arg;
 
 // The engine for one test: initialised, rate and buffer size set, the instrument in slot 0
 // (unless told otherwise); shut down at the end.
